@@ -1,0 +1,42 @@
+#include "link/hid_device_watcher.h"
+
+#include <libudev.h>
+
+#include <QSocketNotifier>
+#include <cstring>
+
+namespace lumera {
+
+HidDeviceWatcher::HidDeviceWatcher(QObject* parent) : QObject(parent) {
+  udev_ = udev_new();
+  if (!udev_) return;
+  monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+  if (!monitor_ ||
+      udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr) < 0 ||
+      udev_monitor_enable_receiving(monitor_) < 0) {
+    return;
+  }
+  const int fd = udev_monitor_get_fd(monitor_);
+  if (fd < 0) return;
+  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &HidDeviceWatcher::Receive);
+}
+
+HidDeviceWatcher::~HidDeviceWatcher() {
+  delete notifier_;
+  if (monitor_) udev_monitor_unref(monitor_);
+  if (udev_) udev_unref(udev_);
+}
+
+void HidDeviceWatcher::Receive() {
+  bool changed = false;
+  while (udev_device* device = udev_monitor_receive_device(monitor_)) {
+    const char* action = udev_device_get_action(device);
+    if (action && (std::strcmp(action, "add") == 0 || std::strcmp(action, "remove") == 0))
+      changed = true;
+    udev_device_unref(device);
+  }
+  if (changed) emit DeviceChanged();
+}
+
+}  // namespace lumera
