@@ -1,0 +1,161 @@
+// lumera-page-shot: runs the real main window, connects it over TCP to a
+// simulated box on 127.0.0.1, and saves a picture of each page asked for.
+//
+//   lumera-page-shot --port N [--window W] [--out DIR] [--prefix P] PAGE...
+//
+// PAGE is a page's object name (TabVideoWall, TABEDID, ...) or its index;
+// "all" takes every visible page. Without --port nothing is connected.
+// Message boxes are printed instead of shown, so that nothing waits for a
+// click. Run it under Xvfb for the real platform, or with
+// QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/ip_address_edit.h"
+#include "app/main_form.h"
+#include "app/message_boxes.h"
+#include "app/qt_pauser.h"
+
+namespace {
+
+class PrintedMessageBoxes : public lumera::MessageBoxes {
+ public:
+  void Info(const QString& t) override { Print("info", t); }
+  void Error(const QString& t) override { Print("error", t); }
+  void Warning(const QString& t) override { Print("warning", t); }
+  bool ConfirmOkCancel(const QString& t) override {
+    Print("ok/cancel", t);
+    return true;
+  }
+  bool ConfirmYesNo(const QString& t) override {
+    Print("yes/no", t);
+    return true;
+  }
+
+ private:
+  static void Print(const char* kind, const QString& t) {
+    std::fprintf(stderr, "message (%s): %s\n", kind, qPrintable(t));
+  }
+};
+
+// Runs the event loop until the conversation is idle, at most limitMs.
+bool WaitIdle(lumera::TMainForm& form, int limitMs) {
+  QElapsedTimer t;
+  t.start();
+  // Let a chain start before looking for its end.
+  QTest::qWait(50);
+  while (t.elapsed() < limitMs) {
+    if (form.Session().ConversationStep == 0) return true;
+    QTest::qWait(20);
+  }
+  return false;
+}
+
+int Usage() {
+  std::fprintf(
+      stderr, "usage: lumera-page-shot [--port N] [--window W] [--out DIR] [--prefix P] PAGE...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  int port = 0;
+  int window = 0;
+  QString out = QStringLiteral(".");
+  QString prefix;
+  std::vector<QString> pages;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--port") {
+      const char* v = next();
+      if (!v) return Usage();
+      port = std::atoi(v);
+    } else if (a == "--window") {
+      const char* v = next();
+      if (!v) return Usage();
+      window = std::atoi(v);
+    } else if (a == "--out") {
+      const char* v = next();
+      if (!v) return Usage();
+      out = QString::fromLocal8Bit(v);
+    } else if (a == "--prefix") {
+      const char* v = next();
+      if (!v) return Usage();
+      prefix = QString::fromLocal8Bit(v);
+    } else {
+      pages.push_back(QString::fromLocal8Bit(argv[i]));
+    }
+  }
+  if (pages.empty()) return Usage();
+
+  if (port > 0) qputenv("LUMERA_TCP_PORT", QByteArray::number(port));
+  lumera::QtPauser pauser;
+  PrintedMessageBoxes messages;
+  lumera::TMainForm form({}, messages, pauser);
+  form.show();
+  QTest::qWait(200);
+
+  if (port > 0) {
+    form.RBTCP()->click();
+    form.IpEntry(0)->SetText(QStringLiteral("127.0.0.1"));
+    form.LinkBtn()->click();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && !form.Session().Connected()) QTest::qWait(20);
+    if (!form.Session().Connected() || !WaitIdle(form, 10000)) {
+      std::fprintf(stderr, "lumera-page-shot: no full read from 127.0.0.1:%d\n", port);
+      return 1;
+    }
+    if (window > 0 && window < 4 && form.WindowButton(window)->isEnabled()) {
+      form.WindowButton(window)->click();
+      WaitIdle(form, 5000);
+    }
+  }
+
+  QTabWidget* tabs = form.PCMain();
+  if (pages.size() == 1 && pages[0] == QStringLiteral("all")) {
+    pages.clear();
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->isTabVisible(i)) pages.push_back(tabs->widget(i)->objectName());
+  }
+  int failures = 0;
+  for (const QString& name : pages) {
+    bool isIndex = false;
+    int index = name.toInt(&isIndex);
+    if (!isIndex) {
+      index = -1;
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == name) index = i;
+    }
+    if (index < 0 || index >= tabs->count()) {
+      std::fprintf(stderr, "lumera-page-shot: no page %s\n", qPrintable(name));
+      ++failures;
+      continue;
+    }
+    tabs->setCurrentIndex(index);
+    WaitIdle(form, 5000);
+    QTest::qWait(100);
+    const QString file = QStringLiteral("%1/%2%3-w%4.png")
+                             .arg(out, prefix, tabs->widget(index)->objectName())
+                             .arg(window + 1);
+    if (!form.grab().save(file)) {
+      std::fprintf(stderr, "lumera-page-shot: cannot write %s\n", qPrintable(file));
+      ++failures;
+      continue;
+    }
+    std::printf("%s\n", qPrintable(file));
+  }
+  return failures == 0 ? 0 : 1;
+}
