@@ -40,6 +40,11 @@ class PrintedMessageBoxes : public lumera::MessageBoxes {
     Print("yes/no", t);
     return true;
   }
+  bool Show(const QString& t, const QString& title, lumera::MessageIcon,
+            lumera::MessageButtons) override {
+    std::fprintf(stderr, "message [%s]: %s\n", qPrintable(title), qPrintable(t));
+    return true;
+  }
 
  private:
   static void Print(const char* kind, const QString& t) {
