@@ -22,6 +22,7 @@
 #include "app/radio_group.h"
 #include "app/scroll_bar.h"
 #include "app/startup_rules.h"
+#include "blend/blend2_page.h"
 #include "conversation/conversation_chains.h"
 #include "conversation/info_page.h"
 #include "conversation/input_names.h"
@@ -296,6 +297,7 @@ void TMainForm::AddPages() {
   AddPage(kPageAbout, std::move(about));
   AddPage(kPageOutput, std::make_unique<OutputPage>(*this));
   AddPage(kPageInformation, std::make_unique<InfoPage>(*this));
+  AddPage(kPageBlend2, std::make_unique<TabBlend2>(*this));
   for (int page : {kPageVideoWall, kPagePipSetting, kPageSubWin, kPageEdid})
     AddPage(page, std::make_unique<OverlayTabPage>(*this, true));
 }

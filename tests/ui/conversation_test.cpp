@@ -304,6 +304,14 @@ TEST_F(ConversationTest, VariantWithoutBlendOneRenamesTheWarpPages) {
   EXPECT_EQ(form->PCMain()->tabText(kPageWarpAdjust), "Warp Adjust 1");
   EXPECT_EQ(form->PCMain()->tabText(kPageBlend2), "Warp Adjust 2");
   EXPECT_TRUE(S().Has(LinkFlag::NoBlend1));
+  // Of the second page only the edge mask remains.
+  for (const char* name : {"GBOffset", "GBCorner"}) {
+    auto* group = form->findChild<QGroupBox*>(name);
+    ASSERT_NE(group, nullptr) << name;
+    EXPECT_TRUE(group->isHidden()) << name;
+    EXPECT_FALSE(group->isEnabled()) << name;
+  }
+  EXPECT_FALSE(form->findChild<QGroupBox*>("GBMask")->isHidden());
 }
 
 TEST_F(ConversationTest, UntrustedIdentificationStaysInsideTheBlocks) {
