@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "app/radio_group.h"
 #include "app/scroll_bar.h"
+#include "app/widget_name.h"
 #include "conversation/input_names.h"
 #include "conversation/model_family.h"
 #include "conversation/pauser.h"
@@ -65,12 +66,6 @@ constexpr int kLeftWidth = 376;
 constexpr int kRightX = 396;
 constexpr int kRightWidth = 366;
 constexpr int kRowHeight = 36;
-
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 }  // namespace
 
