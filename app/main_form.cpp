@@ -22,6 +22,7 @@
 #include "app/radio_group.h"
 #include "app/scroll_bar.h"
 #include "app/startup_rules.h"
+#include "app/widget_name.h"
 #include "blend/blend2_page.h"
 #include "conversation/conversation_chains.h"
 #include "conversation/info_page.h"
@@ -56,12 +57,6 @@ constexpr PageSpec kPages[kPageCount] = {
 
 constexpr const char* kOverlapEdits[] = {"EditOle", "EditOre", "EditOte", "EditObe",
                                          "PIPOLE",  "PIPORE",  "PIPOTE",  "PIPOBE"};
-
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 }  // namespace
 

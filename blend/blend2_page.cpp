@@ -10,6 +10,7 @@
 
 #include "app/main_form.h"
 #include "app/scroll_bar.h"
+#include "app/widget_name.h"
 #include "blend/blend2_rules.h"
 
 namespace lumera {
@@ -74,12 +75,6 @@ constexpr int kFirstBarY = 146;
 constexpr int kBarPitch = 34;
 constexpr int kResetY = 256;
 
-template <typename W>
-W* Named(W* w, const QString& name) {
-  w->setObjectName(name);
-  return w;
-}
-
 }  // namespace
 
 TabBlend2::TabBlend2(TMainForm& form) : form_(form) {
@@ -96,16 +91,14 @@ TabBlend2::TabBlend2(TMainForm& form) : form_(form) {
 
 QGroupBox* TabBlend2::BuildGroup(QWidget* page, Group group) {
   const GroupSpec& spec = kGroups[group];
-  auto* box =
-      Named(new QGroupBox(QString::fromLatin1(spec.caption), page), QString::fromLatin1(spec.name));
+  auto* box = Named(new QGroupBox(QString::fromLatin1(spec.caption), page), spec.name);
   box->setFixedSize(kGroupWidth, kGroupHeight);
   groups_[group] = box;
   BuildPositions(box, group);
   for (int i = 0; i < spec.barCount; ++i)
     AddBar(box, static_cast<Bar>(spec.firstBar + i), kFirstBarY + kBarPitch * i);
 
-  auto* reset =
-      Named(new QPushButton(QStringLiteral("Reset"), box), QString::fromLatin1(spec.reset));
+  auto* reset = Named(new QPushButton(QStringLiteral("Reset"), box), spec.reset);
   reset->setGeometry((kGroupWidth - 88) / 2, kResetY, 88, 28);
   reset->setAccessibleName(QStringLiteral("Reset ") + QString::fromLatin1(spec.caption));
   reset->setToolTip(QStringLiteral("Returns the chosen position to its default"));
@@ -166,14 +159,14 @@ void TabBlend2::AddBar(QGroupBox* box, Bar bar, int y) {
   auto* label = Named(new QLabel(QString::fromLatin1(row.label), box),
                       QStringLiteral("LB") + QString::fromLatin1(row.name + 2));
   label->setGeometry(10, y, 44, 18);
-  auto* sb = Named(new TScrollBarEx(Qt::Horizontal, box), QString::fromLatin1(row.name));
+  auto* sb = Named(new TScrollBarEx(Qt::Horizontal, box), row.name);
   sb->setGeometry(56, y, 136, 18);
   sb->setRange(0, row.maximum);
   sb->setPageStep(row.pageStep);
   sb->setValue(row.neutral);
   sb->setAccessibleName(caption + QLatin1Char(' ') + QString::fromLatin1(row.label));
   label->setBuddy(sb);
-  auto* readout = Named(new QLabel(QStringLiteral("0"), box), QString::fromLatin1(row.readout));
+  auto* readout = Named(new QLabel(QStringLiteral("0"), box), row.readout);
   readout->setGeometry(196, y, 42, 18);
   readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   readout->setAccessibleName(sb->accessibleName() + QStringLiteral(" value"));
