@@ -31,12 +31,8 @@ class Blend2E2eTest : public ::testing::Test {
     ASSERT_TRUE(box.Start({"--model", "0x14"}, &error)) << error;
     ASSERT_TRUE(link.Connect(box.Port()));
     form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
-    form->Sender().SetTransport(&link);
     form->show();
-    S().Set(LinkFlag::Connected);
-    S().ConversationStep = 990;
-    form->Sender().SendRequest(FrameCode::Identify);
-    ASSERT_TRUE(link.Pump(*form));
+    ASSERT_TRUE(link.ConnectAndRead(*form));
     page = dynamic_cast<TabBlend2*>(form->PageHandler(kPageBlend2));
     ASSERT_NE(page, nullptr);
     Edit([&] { form->PCMain()->setCurrentIndex(kPageBlend2); });

@@ -39,13 +39,8 @@ class OutputE2eTest : public ::testing::Test {
     ASSERT_TRUE(box.Start({"--model", model}, &error)) << error;
     ASSERT_TRUE(link.Connect(box.Port()));
     form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
-    form->Sender().SetTransport(&link);
     form->PCMain()->setCurrentIndex(kPageOutput);
-    S().LinkFlags |= LinkFlag::Connected;
-    S().ConversationStep = 990;
-    form->Sender().SendRequest(FrameCode::Identify);
-    ASSERT_TRUE(link.Pump(*form));
-    ASSERT_EQ(S().ConversationStep, 0u);
+    ASSERT_TRUE(link.ConnectAndRead(*form));
     page = dynamic_cast<OutputPage*>(form->PageHandler(kPageOutput));
     ASSERT_NE(page, nullptr);
   }

@@ -36,13 +36,8 @@ class PictureE2eTest : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(box.Start({"--model", GetParam()}, &error)) << error;
     ASSERT_TRUE(link.Connect(box.Port()));
     form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
-    form->Sender().SetTransport(&link);
     form->show();
-    S().Set(LinkFlag::Connected);
-    S().ConversationStep = 990;
-    form->Sender().SendRequest(FrameCode::Identify);
-    ASSERT_TRUE(link.Pump(*form));
-    ASSERT_EQ(S().ConversationStep, 0u);
+    ASSERT_TRUE(link.ConnectAndRead(*form));
     page = dynamic_cast<PicturePage*>(form->PageHandler(kPagePicture));
     ASSERT_NE(page, nullptr);
   }

@@ -46,6 +46,15 @@ class PumpedLink : public Transport {
     ++sent;
     ++pending_;
   }
+  // Makes this the form's link, marks it connected and runs the connect's
+  // identification and full read; false when the box stops answering.
+  bool ConnectAndRead(TMainForm& form) {
+    form.Sender().SetTransport(this);
+    form.Session().Set(LinkFlag::Connected);
+    form.Session().ConversationStep = 990;
+    form.Sender().SendRequest(FrameCode::Identify);
+    return Pump(form) && form.Session().ConversationStep == 0;
+  }
   // Hands over replies until none is outstanding; false when one is more
   // than two seconds late or the exchange does not end.
   bool Pump(TMainForm& form) {
