@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,6 +10,7 @@
 #include "link/frame_codes.h"
 #include "support/request_frame.h"
 #include "tools/boxsim/box_model.h"
+#include "tools/boxsim/sim_options.h"
 
 namespace lumera::boxsim {
 namespace {
@@ -220,6 +222,27 @@ TEST(BoxModel, WarpPointWritesAnswerWithTheStoredCoordinate) {
   const SettingsImage before = box.Image();
   EXPECT_EQ(ReadU16(box.Ask(Request(FrameCode::WarpPointY).U16(10, 7)).data() + 8), 7);
   EXPECT_TRUE(box.Image() == before);
+}
+
+// --warp-mode sets every window's start mode, so a full read can bring codes
+// the tool shows as 2x2; a factory reset returns to it.
+TEST(BoxModel, StartWarpModeFromTheCommandLine) {
+  for (const char* code : {"0", "1", "6", "7", "9"}) {
+    const char* argv[] = {"lumera-boxsim", "--warp-mode", code};
+    SimOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(3, argv, options, error)) << error;
+    Box box(options.box);
+    box.Ask(Command("s00WPM+002\r\n"));
+    box.Ask(Request(FrameCode::FactoryReset).Command("s00VKY+250\r\n"));
+    const WireFrame& extras = box.Ask(Request(FrameCode::ReadWarpExtras));
+    for (unsigned w = 0; w < 4; ++w) EXPECT_EQ(extras[8 + w], std::atoi(code)) << code;
+  }
+  EXPECT_EQ(BoxConfig{}.warpMode, 2);
+  const char* bad[] = {"lumera-boxsim", "--warp-mode", "256"};
+  SimOptions options;
+  std::string error;
+  EXPECT_FALSE(ParseOptions(3, bad, options, error));
 }
 
 TEST(BoxModel, LineMovesAndResetsActOnTheWholeLine) {

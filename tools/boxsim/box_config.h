@@ -18,6 +18,7 @@ struct BoxConfig {
   bool lVariant = false;            // 'L' as the fourth character of the text
   bool k712 = false;                // the second device family
   bool inputExtra = true;           // ReadInputInfo carries the InputExtra marker
+  uint8_t warpMode = 2;             // every window's warp mode at start (2 = 3x3)
 
   // Scenario: seconds after the first client connected (negative: never).
   int signalAfterSec = -1;

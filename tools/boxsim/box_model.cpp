@@ -12,7 +12,6 @@ namespace lumera::boxsim {
 
 namespace {
 
-constexpr uint8_t kWarpMode3x3 = 2;
 constexpr uint8_t kTiming1080p = 3;
 constexpr uint8_t kTiming1200p = 17;
 constexpr uint8_t kTiming2160p = 30;
@@ -111,7 +110,7 @@ void BoxModel::ResetBox(bool factory) {
   }
   if (factory) {
     for (unsigned w = 0; w < kWindows; ++w) {
-      image_.WarpMode.bytes[w] = kWarpMode3x3;
+      image_.WarpMode.bytes[w] = config_.warpMode;
       image_.RawGridInfo.bytes[w] = 0;
       std::memset(image_.RawGrid.Entry(w), 0, image_.RawGrid.kEntrySize);
     }

@@ -46,6 +46,8 @@ The box:
                            (the variant without the Blend 1 page)
   --k712                   the second device family (model K712)
   --no-input-extra         input info without the extra signal details
+  --warp-mode CODE         every window's warp mode at start (default 2 = 3x3;
+                           3 5x3, 4 9x5, 5 17x9, 7 WALL, others read as 2x2)
 
 Scenario (seconds counted from the first client's connection):
   --signal-after SEC       a signal appears on a window's input after SEC
@@ -154,6 +156,9 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& out, std::strin
       bool off = false;
       ok = flag(off);
       box.inputExtra = !off;
+    } else if (arg == "--warp-mode") {
+      ok = number(0, 255, n);
+      box.warpMode = static_cast<uint8_t>(n);
     } else if (arg == "--signal-after") {
       ok = number(0, 86400, n);
       box.signalAfterSec = static_cast<int>(n);
