@@ -66,6 +66,7 @@ inline constexpr CommandTemplate D2V{"s00D2V+022\r\n"};
 inline constexpr CommandTemplate V1E{"s00V1E+022\r\n"};
 inline constexpr CommandTemplate VGE{"s00VGE+022\r\n"};
 inline constexpr CommandTemplate V1W{"s00V1W+022\r\n"};
+inline constexpr CommandTemplate V1V{"s00V1V+022\r\n"};
 // Warp mode and grid overlay
 inline constexpr CommandTemplate WPM{"s00WPM+000\r\n"};
 inline constexpr CommandTemplate GRD{"s00GRD+000\r\n"};
@@ -108,7 +109,7 @@ inline constexpr const CommandTemplate* kAllTemplates[] = {
     &Tpl::D2V, &Tpl::V1E,  &Tpl::VGE,  &Tpl::V1W,  &Tpl::WPM, &Tpl::GRD,  &Tpl::LEB, &Tpl::EFL,
     &Tpl::EBC, &Tpl::EBR,  &Tpl::GGR,  &Tpl::EBL,  &Tpl::EGR, &Tpl::EOR,  &Tpl::BID, &Tpl::PFA,
     &Tpl::PFV, &Tpl::RXT1, &Tpl::VKY,  &Tpl::CEW,  &Tpl::CEV, &Tpl::TX1,  &Tpl::TX2, &Tpl::TX3,
-    &Tpl::TX4, &Tpl::EDI,  &Tpl::PWR0, &Tpl::PWR1,
+    &Tpl::TX4, &Tpl::EDI,  &Tpl::PWR0, &Tpl::PWR1, &Tpl::V1V,
 };
 
 }  // namespace lumera

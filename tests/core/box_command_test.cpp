@@ -24,7 +24,7 @@ TEST(BoxCommand, EveryTemplateIsTwelveBytesWithBoxIdAndLineEnd) {
     EXPECT_TRUE(DecodeBoxCommand(reinterpret_cast<const uint8_t*>(t->text), d)) << text;
     EXPECT_TRUE(seen.insert(text).second) << "twice: " << text;
   }
-  EXPECT_EQ(seen.size(), 76u);
+  EXPECT_EQ(seen.size(), 77u);
 }
 
 TEST(BoxCommand, TheFourModifications) {

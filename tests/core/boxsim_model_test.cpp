@@ -180,6 +180,25 @@ TEST(BoxModel, CommandsUpdateTheImage) {
   EXPECT_EQ(m.Image().WindowSetup.Entry(0)[5], 29) << "1280x800@120";
 }
 
+// The VGA input of a FamilyM window keeps its EDID in record 3, whichever of
+// its mnemonics carries the value.
+TEST(BoxModel, VgaEdidCommandsSetRecordThree) {
+  Box m(Model(0x24));
+  m.Select(2);
+  const uint8_t* vga = m.Image().EdidSettings.Entry(2) + EdidField::Record(3);
+  m.Ask(Command("s00VGE+005\r\n"));
+  EXPECT_EQ(Get(vga, EdidField::Preset), 5);
+  m.Ask(Command("s00V1E+016\r\n"));
+  EXPECT_EQ(Get(vga, EdidField::Preset), 16);
+  m.Ask(Command("s00V1W1600\r\n"));
+  m.Ask(Command("s00V1V1200\r\n"));
+  EXPECT_EQ(Get(vga, EdidField::Width), 1600);
+  EXPECT_EQ(Get(vga, EdidField::Height), 1200) << "the height has its own mnemonic";
+  const uint8_t* dp = m.Image().EdidSettings.Entry(2) + EdidField::Record(2);
+  EXPECT_EQ(Get(dp, EdidField::Width), 1920) << "the DP record is untouched";
+  EXPECT_EQ(Get(m.Image().EdidSettings.Entry(0) + EdidField::Record(3), EdidField::Width), 1920);
+}
+
 TEST(BoxModel, MalformedCommandsAndWindowsAreIgnored) {
   Box box(Model(0x12));
   const SettingsImage before = box.Image();
