@@ -32,6 +32,7 @@
 #include "dialogs/wait_form.h"
 #include "pages/about_page.h"
 #include "pages/cus_output_dialog.h"
+#include "pages/edid_page.h"
 #include "pages/output_page.h"
 #include "pages/overlay_tab_page.h"
 #include "pages/picture_page.h"
@@ -293,7 +294,8 @@ void TMainForm::AddPages() {
   AddPage(kPageOutput, std::make_unique<OutputPage>(*this));
   AddPage(kPageInformation, std::make_unique<InfoPage>(*this));
   AddPage(kPageBlend2, std::make_unique<TabBlend2>(*this));
-  for (int page : {kPageVideoWall, kPagePipSetting, kPageSubWin, kPageEdid})
+  AddPage(kPageEdid, std::make_unique<EdidPage>(*this));
+  for (int page : {kPageVideoWall, kPagePipSetting, kPageSubWin})
     AddPage(page, std::make_unique<OverlayTabPage>(*this, true));
 }
 

@@ -8,8 +8,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -21,9 +19,8 @@
 #include "dialogs/wait_form.h"
 #include "link/frame_codes.h"
 #include "pages/about_page.h"
-#include "support/fake_message_boxes.h"
-#include "support/recording_pauser.h"
-#include "support/recording_transport.h"
+#include "support/form_test.h"
+#include "support/scroll_thumb.h"
 
 namespace lumera {
 namespace {
@@ -32,35 +29,19 @@ constexpr uint8_t kFamilyU4 = 0x14;
 constexpr uint8_t kFamilyM4 = 0x24;
 constexpr uint8_t kFamilyG4 = 0x04;
 
-class PicturePageTest : public ::testing::Test {
+class PicturePageTest : public test::FormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
+    FormTest::SetUp();
     page = dynamic_cast<PicturePage*>(form->PageHandler(kPagePicture));
     about = dynamic_cast<AboutPage*>(form->PageHandler(kPageAbout));
     ASSERT_NE(page, nullptr);
     ASSERT_NE(about, nullptr);
   }
-  BoxSession& S() { return form->Session(); }
   uint8_t* Pic(unsigned w = 0) { return S().Image.PictureSettings.Entry(w); }
   uint8_t* Setup(unsigned w = 0) { return S().Image.WindowSetup.Entry(w); }
   uint8_t* Signal(unsigned w = 0) { return S().Image.InputInfo.Entry(w); }
-  void Model(uint8_t modelByte) {
-    S().ModelByte = modelByte;
-    S().WindowCount = modelByte & 0x0F;
-    form->ConfigureForModel();
-  }
-  void Connect() {
-    S().Set(LinkFlag::Connected);
-    form->Sender().SetTransport(&link);
-  }
-  // The page as it loads when shown; a FamilyU show also starts the
-  // overlays-off exchange, which a test that looks at edits drops.
-  void Load() {
-    page->Show();
-    link.frames.clear();
-    S().ConversationStep = 0;
-  }
+  void Load() { FormTest::Load(*page); }
   TScrollBarEx* Bar(PicturePage::Bar b) { return page->ScrollBar(b); }
   QString Readout(PicturePage::Bar b) { return page->Readout(b)->text(); }
   std::string Only() {
@@ -72,10 +53,6 @@ class PicturePageTest : public ::testing::Test {
     return link.Command(0);
   }
 
-  test::FakeMessageBoxes messages;
-  test::RecordingPauser pauser;
-  test::RecordingTransport link;
-  std::unique_ptr<TMainForm> form;
   PicturePage* page = nullptr;
   AboutPage* about = nullptr;
 };
@@ -160,18 +137,7 @@ TEST_F(PicturePageTest, ADragSendsOnceAtTheReleaseWhileTheReadoutFollows) {
   form->show();
   QApplication::processEvents();
   TScrollBarEx* bar = Bar(PicturePage::kBri);
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.subControls = QStyle::SC_All;
-  opt.orientation = Qt::Horizontal;
-  opt.state |= QStyle::State_Horizontal;
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = opt.sliderValue = bar->value();
-  opt.singleStep = bar->singleStep();
-  opt.pageStep = bar->pageStep();
-  const QRect thumb =
-      bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  const QRect thumb = test::ScrollThumb(bar);
   ASSERT_TRUE(thumb.isValid());
   QPoint at = thumb.center();
   QTest::mousePress(bar, Qt::LeftButton, {}, at);

@@ -12,9 +12,7 @@
 #include "app/scroll_bar.h"
 #include "link/frame_codes.h"
 #include "pages/picture_page.h"
-#include "support/fake_message_boxes.h"
-#include "support/recording_pauser.h"
-#include "support/recording_transport.h"
+#include "support/form_test.h"
 
 namespace lumera {
 namespace {
@@ -23,24 +21,14 @@ constexpr uint8_t kFamilyU4 = 0x14;
 constexpr uint8_t kFamilyM4 = 0x24;
 constexpr uint8_t kFamilyG4 = 0x04;
 
-class WindowSelectionTest : public ::testing::Test {
+class WindowSelectionTest : public test::FormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
+    FormTest::SetUp();
     page = dynamic_cast<PicturePage*>(form->PageHandler(kPagePicture));
     ASSERT_NE(page, nullptr);
     for (unsigned w = 0; w < 4; ++w) S().Image.PictureSettings.Entry(w)[0] = uint8_t(10 + w);
     page->Show();
-  }
-  BoxSession& S() { return form->Session(); }
-  void Model(uint8_t modelByte) {
-    S().ModelByte = modelByte;
-    S().WindowCount = modelByte & 0x0F;
-    form->ConfigureForModel();
-  }
-  void Connect() {
-    S().Set(LinkFlag::Connected);
-    form->Sender().SetTransport(&link);
   }
   // The box's answer to the last request: the magic and the request's code.
   void Answer() {
@@ -52,10 +40,6 @@ class WindowSelectionTest : public ::testing::Test {
   }
   int Brightness() { return page->ScrollBar(PicturePage::kBri)->value(); }
 
-  test::FakeMessageBoxes messages;
-  test::RecordingPauser pauser;
-  test::RecordingTransport link;
-  std::unique_ptr<TMainForm> form;
   PicturePage* page = nullptr;
 };
 
