@@ -545,7 +545,7 @@ TEST(BoxModel, BoardQueryAndPerChannelSums) {
 
 TEST(BoxModel, WrongChecksumOptionSkewsTheMainSum) {
   BoxConfig c;
-  c.wrongFirmwareChecksum = true;
+  c.wrongChecksums = WrongSum::All;
   Box box(c);
   box.Ask(Request(FrameCode::FwMainBegin).U32(8, 256));
   Request block(FrameCode::FwMainBlock);

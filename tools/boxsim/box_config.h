@@ -6,6 +6,15 @@
 
 namespace lumera::boxsim {
 
+// The checksums a box can get wrong: the main image, the boot loader, and
+// each channel (1-4) of the multi-channel board.
+namespace WrongSum {
+inline constexpr uint8_t Main = 0x01;
+inline constexpr uint8_t Boot = 0x02;
+inline constexpr uint8_t Channel1 = 0x04;  // channel n: Channel1 << (n - 1)
+inline constexpr uint8_t All = 0x3F;
+}  // namespace WrongSum
+
 // What kind of box the simulator plays and which scenario it runs. Everything
 // here is the box's own behaviour; faults of the connection live in
 // ServerConfig.
@@ -31,7 +40,11 @@ struct BoxConfig {
   // how many queries are answered "no channel" before the first real answer.
   uint8_t boardChannels = 0x0F;
   unsigned emptyBoardAnswers = 0;
-  bool wrongFirmwareChecksum = false;
+  // Which firmware checksums the box reports off by one (WrongSum bits).
+  uint8_t wrongChecksums = 0;
+  // The box stops answering anything after this many firmware blocks
+  // (negative: never).
+  long stopAfterBlocks = -1;
 
   // Reported as the box's static address (the address the simulator listens on).
   std::array<uint8_t, 4> ipAddress{127, 0, 0, 1};

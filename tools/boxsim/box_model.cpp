@@ -143,6 +143,8 @@ void BoxModel::RefreshBoxOwnedBytes() {
 
 void BoxModel::Connected() {
   boardQueries_ = 0;
+  firmwareBlocks_ = 0;
+  firmwareSilent_ = false;
 }
 
 void BoxModel::SetElapsed(std::chrono::milliseconds sinceFirstConnect) {
@@ -174,6 +176,10 @@ void BoxModel::Answer(const uint8_t* rq, BoxResponse& response) {
   response.count = 1;
   response.closeConnection = false;
   const uint32_t code = ReadU32(rq + 4);
+  if (FirmwareSilenced(code)) {
+    response.count = 0;
+    return;
+  }
   WireFrame& f = response.frames[0];
   BeginReply(f, code);
 

@@ -98,6 +98,8 @@ class BoxModel {
 
   // Firmware (box_model_firmware.cpp).
   bool AnswerFirmware(uint32_t code, const uint8_t* rq, WireFrame& f);
+  // True once the box has fallen silent after its last firmware block.
+  bool FirmwareSilenced(uint32_t code);
 
   BoxConfig config_;
   SettingsImage image_;
@@ -117,6 +119,8 @@ class BoxModel {
   FirmwareReceiver boardFw_;
   bool committed_ = false;
   unsigned boardQueries_ = 0;
+  long firmwareBlocks_ = 0;
+  bool firmwareSilent_ = false;
 
   std::chrono::milliseconds elapsed_{0};
   bool signalApplied_ = false;

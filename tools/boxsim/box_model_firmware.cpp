@@ -13,12 +13,33 @@ namespace {
 constexpr uint8_t kChannelCode[4][3] = {
     {0x4B, 0x31, 0x01}, {0x4B, 0x32, 0x01}, {0x4B, 0x33, 0x01}, {0x4B, 0x34, 0x01}};
 
+bool IsFirmwareBlock(uint32_t code) {
+  return code == FrameCode::FwMainBlock || code == FrameCode::FwBootBlock ||
+         code == FrameCode::FwBoardBlock;
+}
+
 }  // namespace
+
+// With a block limit, the box answers that many blocks and then nothing at
+// all, as a box that hangs while writing its flash; a limit of 0 already
+// leaves the first block unanswered.
+bool BoxModel::FirmwareSilenced(uint32_t code) {
+  const long limit = config_.stopAfterBlocks;
+  if (limit < 0 || firmwareSilent_) return firmwareSilent_;
+  const bool block = IsFirmwareBlock(code);
+  if (firmwareBlocks_ >= limit && (block || limit > 0))
+    firmwareSilent_ = true;
+  else if (block)
+    ++firmwareBlocks_;
+  return firmwareSilent_;
+}
 
 bool BoxModel::AnswerFirmware(uint32_t code, const uint8_t* rq, WireFrame& f) {
   namespace C = FrameCode;
   const uint32_t arg = ReadU32(rq + 8);
-  const uint32_t skew = config_.wrongFirmwareChecksum ? 1 : 0;
+  auto skew = [this](uint8_t target) -> uint32_t {
+    return (config_.wrongChecksums & target) != 0 ? 1 : 0;
+  };
   switch (code) {
     case C::FwMainBegin:
       committed_ = false;
@@ -40,10 +61,10 @@ bool BoxModel::AnswerFirmware(uint32_t code, const uint8_t* rq, WireFrame& f) {
       boardFw_.Block(arg, rq + 12, FirmwareReceiver::kBlockSize);
       return true;
     case C::FwMainEnd:
-      WriteU16(f.data() + 8, static_cast<uint16_t>(mainFw_.ByteSum(arg) + skew));
+      WriteU16(f.data() + 8, static_cast<uint16_t>(mainFw_.ByteSum(arg) + skew(WrongSum::Main)));
       return true;
     case C::FwBootEnd:
-      WriteU16(f.data() + 8, static_cast<uint16_t>(bootFw_.ByteSum(arg) + skew));
+      WriteU16(f.data() + 8, static_cast<uint16_t>(bootFw_.ByteSum(arg) + skew(WrongSum::Boot)));
       return true;
     case C::FwMainCommit:
       committed_ = mainFw_.Started() && arg == mainFw_.AnnouncedSize() &&
@@ -61,9 +82,11 @@ bool BoxModel::AnswerFirmware(uint32_t code, const uint8_t* rq, WireFrame& f) {
       return true;
     }
     case C::FwBoardEnd: {
-      const uint32_t sum = boardFw_.ByteSum(arg) + skew;
-      for (unsigned n = 0; n < 4; ++n)
-        WriteU32(f.data() + 8 + 4 * n, (config_.boardChannels >> n) & 1 ? sum : 0);
+      const uint32_t sum = boardFw_.ByteSum(arg);
+      for (unsigned n = 0; n < 4; ++n) {
+        const uint32_t channel = sum + skew(static_cast<uint8_t>(WrongSum::Channel1 << n));
+        WriteU32(f.data() + 8 + 4 * n, (config_.boardChannels >> n) & 1 ? channel : 0);
+      }
       return true;
     }
     default:

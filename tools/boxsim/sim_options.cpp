@@ -22,6 +22,20 @@ bool ParseNumber(std::string_view text, long min, long max, long& out) {
   return true;
 }
 
+// A checksum the box gets wrong: "main", "boot" or a board channel 1-4.
+bool ChecksumTarget(std::string_view text, uint8_t& bit) {
+  if (text == "main") {
+    bit = WrongSum::Main;
+  } else if (text == "boot") {
+    bit = WrongSum::Boot;
+  } else if (text.size() == 1 && text[0] >= '1' && text[0] <= '4') {
+    bit = static_cast<uint8_t>(WrongSum::Channel1 << (text[0] - '1'));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* HelpText() {
@@ -60,7 +74,10 @@ Firmware:
   --board-channels BITS    channels of the multi-channel board (default 0x0F;
                            0 = no board)
   --empty-board-answers N  answer N board queries with "no channel" first
-  --wrong-checksum         report every firmware checksum off by one
+  --wrong-checksum [T]     report a firmware checksum off by one: T is main,
+                           boot or a board channel 1-4 (repeat for more);
+                           without T every checksum
+  --stop-after-blocks N    answer N firmware blocks, then nothing at all
 
 Faults (counted per connection):
   --stop-after N           stop answering after N replies
@@ -181,7 +198,18 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& out, std::strin
       ok = number(0, 1000, n);
       box.emptyBoardAnswers = static_cast<unsigned>(n);
     } else if (arg == "--wrong-checksum") {
-      ok = flag(box.wrongFirmwareChecksum);
+      uint8_t bit = 0;
+      if (hasInline) {
+        ok = ChecksumTarget(inlineValue, bit);
+        if (!ok) error = "--wrong-checksum: main, boot or 1-4: " + std::string(inlineValue);
+      } else if (i + 1 < argc && ChecksumTarget(argv[i + 1], bit)) {
+        ++i;
+      } else {
+        bit = WrongSum::All;
+      }
+      box.wrongChecksums = static_cast<uint8_t>(box.wrongChecksums | bit);
+    } else if (arg == "--stop-after-blocks") {
+      ok = number(0, 1L << 30, box.stopAfterBlocks);
     } else if (arg == "--stop-after") {
       ok = number(0, 1L << 30, server.stopAfter);
     } else if (arg == "--close-after") {
