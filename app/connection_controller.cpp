@@ -301,6 +301,7 @@ void ConnectionController::ResetLinkUi() {
   if (auto* point = form_.findChild<QRadioButton*>(QStringLiteral("RBPoint")))
     point->setChecked(true);
   form_.CloseWaitDialog();
+  emit LinkReset();
 }
 
 void ConnectionController::FormClose() {

@@ -67,6 +67,10 @@ class ConnectionController : public QObject {
   void SetDisconnectWaitMs(int ms) { disconnectWaitMs_ = ms; }
   void SetReplyGapMs(int ms);
 
+ signals:
+  // The link went down, by the operator's hand or the box's.
+  void LinkReset();
+
  private:
   void ConnectTcp();
   void DisconnectTcp();

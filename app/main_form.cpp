@@ -30,6 +30,8 @@
 #include "conversation/model_family.h"
 #include "conversation/reply_watchdog.h"
 #include "dialogs/wait_form.h"
+#include "firmware/firmware_download.h"
+#include "firmware/firmware_group.h"
 #include "pages/about_page.h"
 #include "pages/cus_output_dialog.h"
 #include "pages/edid_page.h"
@@ -85,6 +87,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, MessageBoxes& message
   waitForm_ = std::make_unique<TWaitForm>(*this);
   WireEngine();
   connection_ = std::make_unique<ConnectionController>(*this);
+  firmwareDownload_ = std::make_unique<FirmwareDownload>(*this, *firmwareGroup_);
   SetDisconnectHandler([this] {
     if (session_.Connected()) connection_->LinkBtnClick();
   });
@@ -266,10 +269,12 @@ void TMainForm::BuildPages() {
 
   auto* firmware = PageWidget(kPageFirmware);
   auto* gbFirmware = Named(new QGroupBox(firmware), "GBFirmware");
-  gbFirmware->setGeometry(8, 6, 540, 230);
+  // The group also fits the second family's panel, beside its other groups.
+  gbFirmware->setGeometry(8, 6, 390, 228);
   gbFirmware->setAccessibleName(QStringLiteral("Firmware"));
+  firmwareGroup_ = std::make_unique<FirmwareGroup>(*this, gbFirmware);
   gbDebug_ = Named(new QGroupBox(QStringLiteral("Debug"), firmware), "GBDebug");
-  gbDebug_->setGeometry(560, 10, 190, 150);
+  gbDebug_->setGeometry(410, 10, 190, 150);
   for (int i = 0; i < 4; ++i) {
     auto* ch = new QLabel(QStringLiteral("FF-FF-FF"), gbDebug_);
     ch->setObjectName(QStringLiteral("STCh%1").arg(i + 1));
@@ -444,6 +449,7 @@ void TMainForm::ShowStepReadouts() {
 }
 
 void TMainForm::DispatchReply(const uint8_t* data, std::size_t size, bool withReportId) {
+  if (watchdog_) watchdog_->ReplyArrived();
   ClearBuffer(session_.RxBuffer);
   const std::size_t offset = withReportId ? 0 : 1;
   const std::size_t room = kFrameBufferSize - offset;
@@ -475,6 +481,10 @@ uint8_t TMainForm::LinkTypeByte() const {
 
 void TMainForm::TmrStatusTimer() {
   if (!session_.Connected() || session_.ConversationStep != 0) return;
+  // The loaders know only firmware frames; a status request would be taken
+  // for part of a download.
+  if (session_.LinkMode == LinkMode::FirmwareLoader || session_.LinkMode == LinkMode::SecondLoader)
+    return;
   tmrStatus_->setInterval(3000);
   tmrStatus_->stop();
   session_.Set(LinkFlag::StatusOutstanding);

@@ -30,6 +30,8 @@ class QToolButton;
 namespace lumera {
 
 class ConnectionController;
+class FirmwareDownload;
+class FirmwareGroup;
 class MessageBoxes;
 class Pauser;
 class TIpAddressEdit;
@@ -159,6 +161,10 @@ class TMainForm : public QWidget, public SendObserver {
   void SetBusy(bool busy);
   bool Busy() const { return busy_; }
 
+  // The firmware group and its download.
+  FirmwareGroup& FirmwareFiles() { return *firmwareGroup_; }
+  FirmwareDownload& Firmware() { return *firmwareDownload_; }
+
   QTabWidget* PCMain() const { return pcMain_; }
   QWidget* PageWidget(int index) const { return pages_[static_cast<std::size_t>(index)]; }
   QToolButton* WindowButton(int window) const {
@@ -237,6 +243,8 @@ class TMainForm : public QWidget, public SendObserver {
   std::array<TIpAddressEdit*, 7> ipEntries_{};
   TCusOutput* cusOutput_ = nullptr;
   std::unique_ptr<TWaitForm> waitForm_;
+  std::unique_ptr<FirmwareGroup> firmwareGroup_;
+  std::unique_ptr<FirmwareDownload> firmwareDownload_;
   // Last, so that its readers stop before anything they hand replies to goes.
   std::unique_ptr<ConnectionController> connection_;
 };

@@ -12,19 +12,34 @@ ReplyWatchdog::ReplyWatchdog(TMainForm& form) : form_(form) {
 
 int ReplyWatchdog::LimitMs(uint32_t step) {
   if (step == 2011 || step == 2012 || step == 990) return 30000;
+  // The box checks and writes the whole image before it answers End and
+  // Commit.
+  if (step == 204 || step == 205 || step == 233 || step == 253 || step == 257 || step == 304)
+    return 120000;
   if (step >= 200 && step <= 304) return 20000;
   if (step >= 2032 && step <= 2034) return 12000;
   return 6000;
 }
 
 void ReplyWatchdog::FrameSent(uint32_t step) {
+  if (handling_ > 0) return;
   const BoxSession& s = form_.Session();
-  if (step != 0 || s.Has(LinkFlag::StatusOutstanding)) timer_.start(LimitMs(step));
+  if (step != 0 || s.Has(LinkFlag::StatusOutstanding)) timer_.start(Limit(step));
+}
+
+void ReplyWatchdog::ReplyArrived() {
+  ++handling_;
+  timer_.stop();
 }
 
 void ReplyWatchdog::ReplyHandled() {
+  if (handling_ > 0) --handling_;
+  if (handling_ > 0) return;
   const BoxSession& s = form_.Session();
-  if (s.ConversationStep == 0 && !s.Has(LinkFlag::StatusOutstanding)) timer_.stop();
+  if (s.ConversationStep != 0 || s.Has(LinkFlag::StatusOutstanding))
+    timer_.start(Limit(s.ConversationStep));
+  else
+    timer_.stop();
 }
 
 void ReplyWatchdog::Expire() {
@@ -39,6 +54,7 @@ void ReplyWatchdog::Expire() {
   if (waitShown) form_.CloseWaitDialog();
   form_.ShowStepReadouts();
   form_.TmrStatus()->start();
+  for (const auto& hook : endHooks_) hook();
   if (chainLost || waitShown)
     form_.Messages().Warning(
         QStringLiteral("The box did not answer in time. The running operation was stopped; "

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace lumera {
 
@@ -24,13 +26,27 @@ class ReplyWatchdog : public QObject {
   static int LimitMs(uint32_t step);
 
   void FrameSent(uint32_t step);
+  // A reply is being handled: a message box it shows must not have the
+  // watchdog fire behind it. Frames sent meanwhile arm it once the handler
+  // has returned.
+  void ReplyArrived();
   void ReplyHandled();
   bool Armed() const { return timer_.isActive(); }
   void Expire();  // what the timer runs; public for tests
 
+  // Runs when the watchdog has ended a chain, before the operator is told.
+  void AddEndHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
+  // Tests: one limit for every step instead of the real ones (0 = real).
+  void SetLimitOverrideMs(int ms) { limitOverrideMs_ = ms; }
+
  private:
+  int Limit(uint32_t step) const { return limitOverrideMs_ > 0 ? limitOverrideMs_ : LimitMs(step); }
+
   TMainForm& form_;
   QTimer timer_;
+  int handling_ = 0;
+  int limitOverrideMs_ = 0;
+  std::vector<std::function<void()>> endHooks_;
 };
 
 }  // namespace lumera
