@@ -23,6 +23,7 @@
 #include "app/scroll_bar.h"
 #include "app/startup_rules.h"
 #include "app/widget_name.h"
+#include "blend/blend1_page.h"
 #include "blend/blend2_page.h"
 #include "conversation/conversation_chains.h"
 #include "conversation/info_page.h"
@@ -298,6 +299,7 @@ void TMainForm::AddPages() {
   AddPage(kPageAbout, std::move(about));
   AddPage(kPageOutput, std::make_unique<OutputPage>(*this));
   AddPage(kPageInformation, std::make_unique<InfoPage>(*this));
+  AddPage(kPageBlend1, std::make_unique<TabBlend1>(*this));
   AddPage(kPageBlend2, std::make_unique<TabBlend2>(*this));
   AddPage(kPageEdid, std::make_unique<EdidPage>(*this));
   for (int page : {kPageVideoWall, kPagePipSetting, kPageSubWin})
@@ -503,13 +505,14 @@ bool TMainForm::RunVisiblePageShow() {
   return true;
 }
 
-void TMainForm::TabRefresh(const std::function<void()>& load, bool overlaysForThisModel) {
+void TMainForm::TabRefresh(const std::function<void()>& load, bool overlaysForThisModel,
+                           uint32_t entryStep) {
   session_.Set(LinkFlag::RefreshGuard);
   load();
   session_.Clear(LinkFlag::RefreshGuard);
   if (!session_.Connected()) return;
   if (overlaysForThisModel) {
-    session_.ConversationStep = 2020;
+    session_.ConversationStep = entryStep;
     builders_.SendPattern(0);
   } else {
     session_.ConversationStep = 0;

@@ -139,9 +139,13 @@ class TMainForm : public QWidget, public SendObserver {
     if (disconnectHandler_) disconnectHandler_();
   }
 
-  // The common page load: RefreshGuard around load, then the overlay chain
-  // when connected and the page's family mask matches, else step 0.
-  void TabRefresh(const std::function<void()>& load, bool overlaysForThisModel);
+  // The common page load: RefreshGuard around load, then, when connected and
+  // the page's family mask matches, pattern off as the first request of the
+  // page's chain (the overlays-off exchange unless the page has its own),
+  // else step 0.
+  static constexpr uint32_t kOverlaysOffStep = 2020;
+  void TabRefresh(const std::function<void()>& load, bool overlaysForThisModel,
+                  uint32_t entryStep = kOverlaysOffStep);
 
   // The size FormResize holds the window to; FormResize applies it, after any
   // resize and whenever the layout changes.
