@@ -4,7 +4,8 @@
 //   lumera-page-shot --port N [--window W] [--out DIR] [--prefix P] PAGE...
 //
 // PAGE is a page's object name (TabVideoWall, TABEDID, ...) or its index;
-// "all" takes every visible page. Without --port nothing is connected.
+// "all" takes every visible page. PAGE/INNER also turns a tab control inside
+// the page to its page named INNER (TabBlend1/TabGammaGain). Without --port nothing is connected.
 // Message boxes are printed instead of shown, so that nothing waits for a
 // click. Run it under Xvfb for the real platform, or with
 // QT_QPA_PLATFORM=offscreen.
@@ -136,7 +137,9 @@ int main(int argc, char** argv) {
       if (tabs->isTabVisible(i)) pages.push_back(tabs->widget(i)->objectName());
   }
   int failures = 0;
-  for (const QString& name : pages) {
+  for (const QString& asked : pages) {
+    const QString name = asked.section(QLatin1Char('/'), 0, 0);
+    const QString inner = asked.section(QLatin1Char('/'), 1);
     bool isIndex = false;
     int index = name.toInt(&isIndex);
     if (!isIndex) {
@@ -151,10 +154,22 @@ int main(int argc, char** argv) {
     }
     tabs->setCurrentIndex(index);
     WaitIdle(form, 5000);
+    if (!inner.isEmpty()) {
+      auto* innerPage = tabs->widget(index)->findChild<QWidget*>(inner);
+      QTabWidget* innerTabs = nullptr;
+      for (QWidget* w = innerPage; w && !innerTabs; w = w->parentWidget())
+        innerTabs = qobject_cast<QTabWidget*>(w);
+      if (!innerTabs || innerTabs->indexOf(innerPage) < 0) {
+        std::fprintf(stderr, "lumera-page-shot: no inner page %s\n", qPrintable(asked));
+        ++failures;
+        continue;
+      }
+      innerTabs->setCurrentWidget(innerPage);
+    }
     QTest::qWait(100);
-    const QString file = QStringLiteral("%1/%2%3-w%4.png")
-                             .arg(out, prefix, tabs->widget(index)->objectName())
-                             .arg(window + 1);
+    QString shown = tabs->widget(index)->objectName();
+    if (!inner.isEmpty()) shown += QLatin1Char('-') + inner;
+    const QString file = QStringLiteral("%1/%2%3-w%4.png").arg(out, prefix, shown).arg(window + 1);
     if (!form.grab().save(file)) {
       std::fprintf(stderr, "lumera-page-shot: cannot write %s\n", qPrintable(file));
       ++failures;
