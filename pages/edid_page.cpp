@@ -15,12 +15,14 @@ namespace lumera {
 
 namespace {
 
-// Five places in two columns; 3M and 4M take the places of 3 and 4.
+// Groups fill places in two columns, row by row, in the order of the
+// inputs; 3M and 4M stand where 3 and 4 would.
 constexpr int kGroupWidth = 370;
 constexpr int kGroupHeight = 124;
 constexpr int kColumnX[2] = {8, 392};
-constexpr int kRowY[3] = {4, 134, 264};
-constexpr int kPlace[kEdidGroups][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {0, 1}, {1, 1}};
+constexpr int kRowPitch = 130;
+constexpr EdidGroup kPlaceOrder[kEdidGroups] = {kEdid1, kEdid2,  kEdid3, kEdid3M,
+                                                kEdid4, kEdid4M, kEdid5};
 
 constexpr int kStartWidth = 1920;
 constexpr int kStartHeight = 1080;
@@ -35,23 +37,34 @@ U16 SizeField(int size) {
 
 EdidPage::EdidPage(TMainForm& form) : form_(form) {
   QWidget* page = form_.PageWidget(kPageEdid);
-  for (int g = 0; g < kEdidGroups; ++g)
-    BuildGroup(page, static_cast<EdidGroup>(g), kColumnX[kPlace[g][0]], kRowY[kPlace[g][1]]);
+  for (int g = 0; g < kEdidGroups; ++g) BuildGroup(page, static_cast<EdidGroup>(g));
   // Until a box is known the page shows the groups of the three-input boxes.
   for (int g = 0; g < kEdidGroups; ++g) {
     const EdidGroupSetup setup = EdidSetupFor(static_cast<EdidGroup>(g), 0);
     groups_[g].box->setVisible(setup.shown);
     groups_[g].box->setEnabled(setup.shown);
   }
+  ArrangeGroups();
 }
 
-void EdidPage::BuildGroup(QWidget* page, EdidGroup g, int x, int y) {
+// A box with fewer inputs leaves no hole between the groups it has.
+void EdidPage::ArrangeGroups() {
+  int place = 0;
+  for (EdidGroup g : kPlaceOrder) {
+    QGroupBox* box = groups_[g].box;
+    if (box->isHidden()) continue;
+    box->move(kColumnX[place % 2], 4 + kRowPitch * (place / 2));
+    ++place;
+  }
+}
+
+void EdidPage::BuildGroup(QWidget* page, EdidGroup g) {
   const EdidGroupSpec& spec = EdidSpecOf(g);
   const EdidGroupSetup setup = EdidSetupFor(g, 0);
   Controls& c = groups_[g];
 
   c.box = Named(new QGroupBox(QString::fromLatin1(spec.caption), page), spec.group);
-  c.box->setGeometry(x, y, kGroupWidth, kGroupHeight);
+  c.box->resize(kGroupWidth, kGroupHeight);
 
   c.list = Named(new QComboBox(c.box), spec.list);
   c.list->setGeometry(12, 24, 150, 24);
@@ -263,6 +276,7 @@ void EdidPage::RefreshEdidTab() {
     groups_[kEdid3].box->setVisible(*captions.group3Shown);
     groups_[kEdid3].box->setEnabled(*captions.group3Shown);
   }
+  ArrangeGroups();
 }
 
 void EdidPage::Show() {

@@ -72,7 +72,8 @@ class EdidPage : public Page {
     std::array<MoveOrigin, kSizes> origins{};
   };
 
-  void BuildGroup(QWidget* page, EdidGroup g, int x, int y);
+  void BuildGroup(QWidget* page, EdidGroup g);
+  void ArrangeGroups();
   void SetItems(EdidGroup g, EdidList list);
   void SizeChange(EdidGroup g, Size size, int position);
   void SizeScroll(EdidGroup g, Size size, int code);

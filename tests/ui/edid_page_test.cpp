@@ -10,7 +10,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "app/main_form.h"
 #include "app/scroll_bar.h"
@@ -64,12 +66,28 @@ class EdidPageTest : public test::FormTest {
     link.frames.clear();
     return out;
   }
+  // The captions of the groups shown, in reading order; the groups fill two
+  // columns row by row, without a hole.
   std::vector<QString> ShownCaptions() {
-    std::vector<QString> out;
+    std::vector<QGroupBox*> shown;
     for (int g = 0; g < kEdidGroups; ++g) {
       QGroupBox* box = page->Group(static_cast<EdidGroup>(g));
       EXPECT_EQ(box->isEnabled(), !box->isHidden()) << box->objectName().toStdString();
-      if (!box->isHidden()) out.push_back(box->title());
+      if (!box->isHidden()) shown.push_back(box);
+    }
+    std::sort(shown.begin(), shown.end(), [](QGroupBox* a, QGroupBox* b) {
+      return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    std::vector<QString> out;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const QGroupBox* box = shown[i];
+      const QGroupBox* rowStart = shown[i & ~std::size_t{1}];
+      EXPECT_EQ(box->y(), rowStart->y()) << "two to a row";
+      EXPECT_EQ(box->x(), shown[i % 2]->x()) << "two columns";
+      if (i >= 2) {
+        EXPECT_GT(box->y(), shown[i - 2]->geometry().bottom()) << "no overlap";
+      }
+      out.push_back(box->title());
     }
     return out;
   }

@@ -1,15 +1,18 @@
 // lumera-page-shot: runs the real main window, connects it over TCP to a
 // simulated box on 127.0.0.1, and saves a picture of each page asked for.
 //
-//   lumera-page-shot --port N [--window W] [--out DIR] [--prefix P] PAGE...
+//   lumera-page-shot --port N [--window W] [--out DIR] [--prefix P]
+//                    [--choose LIST=INDEX]... PAGE...
 //
 // PAGE is a page's object name (TabVideoWall, TABEDID, ...) or its index;
 // "all" takes every visible page. PAGE/INNER also turns a tab control inside
 // the page to its page named INNER (TabBlend1/TabGammaGain). Without --port nothing is connected.
+// --choose picks an entry of a list on the page shown, as the operator would.
 // Message boxes are printed instead of shown, so that nothing waits for a
 // click. Run it under Xvfb for the real platform, or with
 // QT_QPA_PLATFORM=offscreen.
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include <QToolButton>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ip_address_edit.h"
@@ -67,8 +71,9 @@ bool WaitIdle(lumera::TMainForm& form, int limitMs) {
 }
 
 int Usage() {
-  std::fprintf(
-      stderr, "usage: lumera-page-shot [--port N] [--window W] [--out DIR] [--prefix P] PAGE...\n");
+  std::fprintf(stderr,
+               "usage: lumera-page-shot [--port N] [--window W] [--out DIR] [--prefix P] "
+               "[--choose LIST=INDEX]... PAGE...\n");
   return 2;
 }
 
@@ -81,6 +86,7 @@ int main(int argc, char** argv) {
   QString out = QStringLiteral(".");
   QString prefix;
   std::vector<QString> pages;
+  std::vector<std::pair<QString, int>> choices;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -96,6 +102,11 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       out = QString::fromLocal8Bit(v);
+    } else if (a == "--choose") {
+      const char* v = next();
+      const QStringList parts = QString::fromLocal8Bit(v ? v : "").split(QLatin1Char('='));
+      if (parts.size() != 2) return Usage();
+      choices.emplace_back(parts[0], parts[1].toInt());
     } else if (a == "--prefix") {
       const char* v = next();
       if (!v) return Usage();
@@ -165,6 +176,13 @@ int main(int argc, char** argv) {
         continue;
       }
       innerTabs->setCurrentWidget(innerPage);
+    }
+    for (const auto& [list, entry] : choices) {
+      auto* combo = tabs->widget(index)->findChild<QComboBox*>(list);
+      if (!combo || !combo->isEnabled() || entry < 0 || entry >= combo->count()) continue;
+      combo->setCurrentIndex(entry);
+      emit combo->activated(entry);
+      WaitIdle(form, 5000);
     }
     QTest::qWait(100);
     QString shown = tabs->widget(index)->objectName();
