@@ -333,6 +333,62 @@ TEST(BoxModel, BlendPointWritesUseTheRegionCodes) {
     EXPECT_EQ(GetPoint(box.Image().MaskPoints.Entry(0), i), (Point{900, 900})) << "no centre";
 }
 
+TEST(BoxModel, ALowerZoomPullsThePanBackAndALayoutKeepsItsSubWindow) {
+  Box box;
+  const uint8_t* wall = box.Image().WallSettings.Entry(0);
+  box.Ask(Command("s00HZM+005\r\n"));
+  box.Ask(Command("s00HPN+004\r\n"));
+  box.Ask(Command("s00VZM+003\r\n"));
+  box.Ask(Command("s00VPN+003\r\n"));
+  box.Ask(Command("s00HZM+002\r\n"));
+  EXPECT_EQ(wall[0], 2);
+  EXPECT_EQ(wall[2], 2) << "H pan pulled back to the new zoom";
+  box.Ask(Command("s00VZM+007\r\n"));
+  EXPECT_EQ(wall[3], 3) << "a higher zoom leaves the pan";
+
+  // The sub window the box edits stays inside the layout's sub windows.
+  const uint8_t* setup = box.Image().WindowSetup.Entry(0);
+  const struct {
+    const char* layout;
+    uint8_t before, after;
+  } cases[] = {{"s00PIO+009\r\n", 2, 2},
+               {"s00PIO+006\r\n", 2, 0},
+               {"s00PIO+005\r\n", 1, 1},
+               {"s00PIO+004\r\n", 1, 0},
+               {"s00PIO+010\r\n", 0, 0}};
+  for (const auto& c : cases) {
+    const std::string choose = "s00SBW+00" + std::to_string(c.before) + "\r\n";
+    box.Ask(Command(choose.c_str()));
+    ASSERT_EQ(setup[13], c.before);
+    box.Ask(Command(c.layout));
+    EXPECT_EQ(setup[13], c.after) << c.layout;
+  }
+}
+
+TEST(BoxModel, SubSignalsOptionFillsTheSubWindowRecordsOfTheFirstWindow) {
+  SimOptions options;
+  std::string error;
+  const char* argv[] = {"lumera-boxsim", "--sub-signals"};
+  ASSERT_TRUE(ParseOptions(2, argv, options, error)) << error;
+  Box box(options.box);
+  const WireFrame info = box.Ask(Request(FrameCode::ReadInputInfo));
+  const struct {
+    unsigned record;
+    uint16_t width, height;
+    uint8_t interlaced;
+  } records[] = {{1, 1920, 1080, 0}, {2, 1920, 540, 1}, {3, 1280, 720, 0}};
+  for (const auto& r : records) {
+    EXPECT_EQ(info[8 + 8 * r.record], 1) << r.record;
+    EXPECT_EQ(ReadU16(info.data() + 12 + 8 * r.record), r.width);
+    EXPECT_EQ(ReadU16(info.data() + 14 + 8 * r.record), r.height);
+    EXPECT_EQ(info[140 + 8 * r.record + 6], r.interlaced);
+  }
+  EXPECT_EQ(info[140 + 7], InputExtraField::kDetailValid) << "the main picture's marker stays";
+  EXPECT_EQ(ReadU16(info.data() + 12), 1920);
+  EXPECT_EQ(info[8 + 32 + 8], 0) << "the other windows have none";
+  EXPECT_EQ(Box().Ask(Request(FrameCode::ReadInputInfo))[16], 0) << "nor without the option";
+}
+
 TEST(BoxModel, OverlapAndSubColourRegisterWrites) {
   Box box;
   Request main(FrameCode::RegisterWrite);

@@ -28,6 +28,7 @@ struct BoxConfig {
   bool k712 = false;                // the second device family
   bool inputExtra = true;           // ReadInputInfo carries the InputExtra marker
   uint8_t warpMode = 2;             // every window's warp mode at start (2 = 3x3)
+  bool subSignals = false;          // signals on the sub-window inputs of window 1
 
   // Scenario: seconds after the first client connected (negative: never).
   int signalAfterSec = -1;

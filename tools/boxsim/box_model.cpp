@@ -29,22 +29,27 @@ struct Signal {
 };
 constexpr Signal kFullHd{1920, 1080, 675, 600, 0, 0, 1, 0};
 constexpr Signal kUhdHdr{3840, 2160, 675, 300, 3, 1, 2, 1};
+constexpr Signal kFullHdFields{1920, 540, 338, 600, 1, 0, 1, 0};
+constexpr Signal kHd{1280, 720, 450, 600, 0, 0, 1, 0};
 
-void PutSignal(SettingsImage& im, unsigned w, const Signal& s) {
-  uint8_t* in = im.InputInfo.Entry(w);
+// Record 0 is the window's main picture, 1-3 its sub windows; only the
+// main record carries the entry's detail marker.
+void PutSignal(SettingsImage& im, unsigned w, const Signal& s, unsigned record = 0,
+               bool interlaced = false) {
+  uint8_t* in = im.InputInfo.Entry(w) + InputField::Record(record);
   Set(in, InputField::SignalPresent, 1);
   Set(in, InputField::ColourFormat, s.colourFormat);
   Set(in, InputField::Hbr, 0);
   Set(in, InputField::Hdr, s.hdr);
   Set(in, InputField::Width, s.width);
   Set(in, InputField::Height, s.height);
-  uint8_t* ex = im.InputExtra.Entry(w);
+  uint8_t* ex = im.InputExtra.Entry(w) + InputField::Record(record);
   Set(ex, InputExtraField::HFreq, s.hFreq);
   Set(ex, InputExtraField::VFreq, s.vFreq);
   Set(ex, InputExtraField::BitDepth, s.bitDepthCode);
   Set(ex, InputExtraField::Hdcp, s.hdcp);
-  Set(ex, InputExtraField::Interlaced, 0);
-  Set(ex, InputExtraField::DetailMarker, InputExtraField::kDetailValid);
+  Set(ex, InputExtraField::Interlaced, interlaced ? 1 : 0);
+  if (record == 0) Set(ex, InputExtraField::DetailMarker, InputExtraField::kDetailValid);
 }
 
 void ClearSignal(SettingsImage& im, unsigned w) {
@@ -91,6 +96,11 @@ BoxModel::BoxModel(const BoxConfig& config) : config_(config) {
   const uint8_t windows = WindowCount();
   PutSignal(image_, 0, kFullHd);
   if (windows > 1) PutSignal(image_, 1, kUhdHdr);
+  if (config_.subSignals) {
+    PutSignal(image_, 0, kFullHd, 1);
+    PutSignal(image_, 0, kFullHdFields, 2, true);
+    PutSignal(image_, 0, kHd, 3);
+  }
   if (config_.signalAfterSec >= 0) {
     const int w = config_.signalWindow >= 0 ? config_.signalWindow : windows - 1;
     ClearSignal(image_, static_cast<unsigned>(std::clamp(w, 0, 3)));

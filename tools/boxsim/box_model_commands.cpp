@@ -7,6 +7,7 @@
 #include "conversation/input_names.h"
 #include "conversation/model_family.h"
 #include "link/box_command.h"
+#include "pages/pip_rules.h"
 #include "pages/timing_table.h"
 #include "tools/boxsim/box_model.h"
 
@@ -90,7 +91,13 @@ void BoxModel::ApplyCommand(const uint8_t* command) {
     if (m == b.mnemonic)
       return Set(pic, U8{b.offset}, family == Family::M ? PercentToGain(v) : Byte(v));
   for (const PictureByte& b : kWallBytes)
-    if (m == b.mnemonic) return Set(wall, U8{b.offset}, Byte(v));
+    if (m == b.mnemonic) {
+      Set(wall, U8{b.offset}, Byte(v));
+      // A pan never passes its zoom: a lower zoom pulls the pan back.
+      const U8 pan{b.offset + 2};
+      if (b.offset < 2 && Get(wall, pan) > Byte(v)) Set(wall, pan, Byte(v));
+      return;
+    }
   for (const PictureByte& b : kSetupBytes)
     if (m == b.mnemonic) {
       Set(setup, U8{b.offset}, Byte(v));
@@ -128,6 +135,8 @@ void BoxModel::ApplyCommand(const uint8_t* command) {
     Set(image_.WindowSetup.Entry(0), WindowSetupField::BoxId, Byte(v));
   } else if (m == "PIO") {
     Set(layout, SubWindowField::PipMode, Byte(v));
+    Set(setup, WindowSetupField::SubWindow,
+        SubWindowAfterLayout(Byte(v), Get(setup, WindowSetupField::SubWindow)));
   } else if (m == "PIZ") {
     Set(layout, SubWindowField::InsetSize, Byte(v));
   } else if (m == "PIH") {

@@ -62,6 +62,8 @@ The box:
   --no-input-extra         input info without the extra signal details
   --warp-mode CODE         every window's warp mode at start (default 2 = 3x3;
                            3 5x3, 4 9x5, 5 17x9, 7 WALL, others read as 2x2)
+  --sub-signals            signals on the three sub-window inputs of window 1
+                           (1920x1080, 1920x540 interlaced, 1280x720)
 
 Scenario (seconds counted from the first client's connection):
   --signal-after SEC       a signal appears on a window's input after SEC
@@ -176,6 +178,8 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& out, std::strin
     } else if (arg == "--warp-mode") {
       ok = number(0, 255, n);
       box.warpMode = static_cast<uint8_t>(n);
+    } else if (arg == "--sub-signals") {
+      ok = flag(box.subSignals);
     } else if (arg == "--signal-after") {
       ok = number(0, 86400, n);
       box.signalAfterSec = static_cast<int>(n);
