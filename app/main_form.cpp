@@ -39,6 +39,9 @@
 #include "pages/output_page.h"
 #include "pages/overlay_tab_page.h"
 #include "pages/picture_page.h"
+#include "pages/pip_page.h"
+#include "pages/sub_win_page.h"
+#include "pages/wall_page.h"
 #include "pages/window_selection.h"
 
 namespace lumera {
@@ -302,8 +305,11 @@ void TMainForm::AddPages() {
   AddPage(kPageBlend1, std::make_unique<TabBlend1>(*this));
   AddPage(kPageBlend2, std::make_unique<TabBlend2>(*this));
   AddPage(kPageEdid, std::make_unique<EdidPage>(*this));
-  for (int page : {kPageVideoWall, kPagePipSetting, kPageSubWin})
-    AddPage(page, std::make_unique<OverlayTabPage>(*this, true));
+  auto subWin = std::make_unique<SubWinPage>(*this);
+  SubWinPage& subWinPage = *subWin;
+  AddPage(kPageVideoWall, std::make_unique<WallPage>(*this));
+  AddPage(kPagePipSetting, std::make_unique<PipPage>(*this, subWinPage));
+  AddPage(kPageSubWin, std::move(subWin));
 }
 
 // "Ethernet Config" with its labels and choices; the address entries are

@@ -8,6 +8,7 @@
 #include "app/radio_group.h"
 #include "conversation/input_names.h"
 #include "conversation/model_family.h"
+#include "pages/overlap_rules.h"
 #include "pages/timing_table.h"
 
 namespace lumera {
@@ -199,22 +200,20 @@ void InfoPage::ShowSignal(unsigned r, bool shown, uint8_t orientation, const cha
   const uint8_t* entry = s.Image.InputExtra.Entry(s.SelectedWindow);
   const uint8_t* record = s.Image.InputInfo.Entry(s.SelectedWindow) + InputField::Record(r);
   const uint8_t* extra = entry + InputField::Record(r);
-  const int width = Get(record, InputField::Width);
-  const int interlaced = Get(extra, InputExtraField::Interlaced) != 0 ? 1 : 0;
-  int height = Get(record, InputField::Height);
-  if (orientation != 0) height *= 1 + interlaced;
+  const bool interlaced = Get(extra, InputExtraField::Interlaced) != 0;
+  const QString size = QString::fromStdString(ResolutionText(
+      Get(record, InputField::Width), Get(record, InputField::Height), interlaced, orientation));
 
   if (Get(entry, InputExtraField::DetailMarker) != InputExtraField::kDetailValid) {
-    res->setText(QStringLiteral("%1x%2").arg(width).arg(height));
+    res->setText(size);
     detail->setText(QString::fromLatin1(kNothing));
     return;
   }
   const int hFreq = Get(extra, InputExtraField::HFreq);
   const int vFreq = Get(extra, InputExtraField::VFreq);
   if (memoLabel) form_.AppendLog(QString::fromLatin1(memoLabel) + QString::number(vFreq));
-  res->setText(QStringLiteral("%1x%2%3  %4kHz/%5Hz")
-                   .arg(width)
-                   .arg(height)
+  res->setText(QStringLiteral("%1%2  %3kHz/%4Hz")
+                   .arg(size)
                    .arg(QLatin1Char(interlaced ? 'i' : ' '))
                    .arg(hFreq / 10)
                    .arg((vFreq + 5) / 10));
