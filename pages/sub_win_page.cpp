@@ -366,6 +366,8 @@ void SubWinPage::RGPIPOrientationClick() {
   if (ExchangeRunning(form_.Session())) return ShowChoicesAgain();
   form_.Sender().SendBoxCommand(EncodedCommand(Tpl::POR, index));
   Set(SubWindow(Tab()), SubWindowField::Orientation, static_cast<uint8_t>(index));
+  // A turned interlaced source counts both fields.
+  ShowResolution(Tab());
 }
 
 void SubWinPage::ColourChange(Colour colour, int position) {

@@ -162,11 +162,7 @@ TEST_P(PictureE2eTest, EachWindowShowsItsOwnValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PictureE2eTest, ::testing::Values("0x14", "0x24", "0x04"),
-                         [](const auto& info) {
-                           return std::string(info.param) == "0x14"   ? "FamilyU"
-                                  : std::string(info.param) == "0x24" ? "FamilyM"
-                                                                      : "FamilyG";
-                         });
+                         [](const auto& info) { return test::FamilyName(info.param); });
 
 }  // namespace
 }  // namespace lumera

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
+
+#include "support/scroll_thumb.h"
 
 namespace lumera::test {
 
@@ -14,18 +14,7 @@ namespace lumera::test {
 // there before the release, whatever the release did to the bar.
 inline bool DragBarTo(QScrollBar* bar, int target) {
   QApplication::processEvents();
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.subControls = QStyle::SC_All;
-  opt.orientation = bar->orientation();
-  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = opt.sliderValue = bar->value();
-  opt.singleStep = bar->singleStep();
-  opt.pageStep = bar->pageStep();
-  const QRect thumb =
-      bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+  const QRect thumb = ScrollThumb(bar);
   if (!thumb.isValid()) return false;
   QPoint at = thumb.center();
   QTest::mousePress(bar, Qt::LeftButton, {}, at);

@@ -18,6 +18,12 @@ extern char** environ;
 
 namespace lumera::test {
 
+// The families' model options, for tests run once per family, and the name
+// such a test carries.
+inline std::string FamilyName(const std::string& modelOption) {
+  return modelOption == "0x14" ? "FamilyU" : modelOption == "0x24" ? "FamilyM" : "FamilyG";
+}
+
 // Runs lumera-boxsim for one test: starts it on a free loopback port, reads
 // the port from its first line, and stops it again. Every wait is bounded,
 // and the simulator ends by itself when the test process dies (its stdin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ class RecordingTransport : public Transport {
   }
   std::string Command(std::size_t i) const {
     return std::string(reinterpret_cast<const char*>(frames.at(i).data() + 8), 12);
+  }
+  // Every frame as its command, or as its FrameCode where it carries none,
+  // so that a stray binary frame shows in a comparison.
+  std::vector<std::string> Commands() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      char code[24];
+      std::snprintf(code, sizeof code, "<frame 0x%04X>", static_cast<unsigned>(Code(i)));
+      out.push_back(Code(i) == 0x6100 ? Command(i) : code);
+    }
+    return out;
   }
   const std::vector<uint8_t>& Last() const { return frames.back(); }
 

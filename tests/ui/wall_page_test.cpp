@@ -17,9 +17,7 @@
 #include "link/frame_codes.h"
 #include "pages/overlap_editor.h"
 #include "support/bar_drag.h"
-#include "support/fake_message_boxes.h"
-#include "support/recording_pauser.h"
-#include "support/recording_transport.h"
+#include "support/form_test.h"
 #include "support/scripted_box.h"
 
 namespace lumera {
@@ -29,20 +27,17 @@ constexpr uint8_t kFamilyU4 = 0x14;
 constexpr uint8_t kFamilyG4 = 0x04;
 constexpr const char* kRefusal = "Please enter valid value(-1800~1800) !!";
 
-class WallPageTest : public ::testing::Test {
+class WallPageTest : public test::FormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
+    FormTest::SetUp();
     page = dynamic_cast<WallPage*>(form->PageHandler(kPageVideoWall));
     ASSERT_NE(page, nullptr);
-    S().ModelByte = kFamilyG4;  // no overlays exchange on show
-    S().WindowCount = 4;
-    form->ConfigureForModel();
+    Model(kFamilyG4);  // no overlays exchange on show
     form->PCMain()->setCurrentIndex(kPageVideoWall);
     form->show();
     QApplication::processEvents();
   }
-  BoxSession& S() { return form->Session(); }
   uint8_t* Wall(unsigned w = 0) { return S().Image.WallSettings.Entry(w); }
   uint16_t Edge(int edge, unsigned w = 0) { return ReadU16(Wall(w) + 4 + 2 * edge); }
   void SetEdges(uint16_t l, uint16_t r, uint16_t t, uint16_t b, unsigned w = 0) {
@@ -50,14 +45,7 @@ class WallPageTest : public ::testing::Test {
     for (int i = 0; i < 4; ++i) WriteU16(Wall(w) + 4 + 2 * i, v[i]);
   }
   void Signal(bool on, unsigned w = 0) { S().Image.InputInfo.Entry(w)[0] = on ? 1 : 0; }
-  void Connect() {
-    S().Set(LinkFlag::Connected);
-    form->Sender().SetTransport(&link);
-  }
-  void Load() {
-    page->Show();
-    link.frames.clear();
-  }
+  void Load() { FormTest::Load(*page); }
   OverlapEditor& Overlap() { return page->Overlap(); }
   // Types text into an edge's box as the operator does, replacing what it
   // shows, and presses Enter.
@@ -77,19 +65,8 @@ class WallPageTest : public ::testing::Test {
     return {ReadU16(f.data() + 18), ReadU16(f.data() + 20), ReadU16(f.data() + 22),
             ReadU16(f.data() + 24)};
   }
-  std::vector<std::string> Commands() const {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < link.frames.size(); ++i) {
-      EXPECT_EQ(link.Code(i), FrameCode::SendCommand);
-      out.push_back(link.Command(i));
-    }
-    return out;
-  }
+  std::vector<std::string> Commands() const { return link.Commands(); }
 
-  test::FakeMessageBoxes messages;
-  test::RecordingPauser pauser;
-  test::RecordingTransport link;
-  std::unique_ptr<TMainForm> form;
   WallPage* page = nullptr;
 };
 
