@@ -7,6 +7,9 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
+#include <optional>
+#include <string>
 
 #include "app/ip_address_edit.h"
 #include "app/main_form.h"
@@ -24,24 +27,6 @@ namespace {
 constexpr uint32_t kIdentifyStep = 990;
 constexpr uint32_t kPatternsOffStep = 2025;
 constexpr int kMaxAddressLength = 15;
-
-// The product ids of the boxes and the link mode each one means.
-bool ModeOfProduct(uint16_t productId, uint32_t* mode) {
-  switch (productId) {
-    case 0xF002:
-    case 0xF003:
-      *mode = LinkMode::Normal;
-      return true;
-    case 0xFE02:
-      *mode = LinkMode::FirmwareLoader;
-      return true;
-    case 0xFE01:
-      *mode = LinkMode::SecondLoader;
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -117,16 +102,38 @@ void ConnectionController::RBTCPClick() {
 }
 
 void ConnectionController::Enumerate() {
+  openProblem_ = {};
   for (const HidDeviceInfo& device : backend_->Enumerate())
     if (!HidCtlEnumerate(device)) break;
+  ReportOpenProblem();
+}
+
+void ConnectionController::ReportOpenProblem() {
+  if (!form_.RBUSB()->isChecked()) return;
+  // Said once for a box and its problem; told again only after the box has
+  // gone or opened in between.
+  const std::string key = openProblem_.path.empty()
+                              ? std::string()
+                              : openProblem_.path + '\n' + std::to_string(openProblem_.error);
+  if (key == reportedProblem_) return;
+  reportedProblem_ = key;
+  if (!key.empty()) form_.Messages().Warning(HidOpenProblem(openProblem_.path, openProblem_.error));
 }
 
 bool ConnectionController::HidCtlEnumerate(const HidDeviceInfo& device) {
-  uint32_t mode = 0;
-  if (device.vendorId != kBoxVendorId || !ModeOfProduct(device.productId, &mode)) return true;
+  const std::optional<uint32_t> mode = ModeOfProduct(device.productId);
+  if (device.vendorId != kBoxVendorId || !mode) return true;
+  // A box this user may not open is no box to connect to; the search goes
+  // on, and the operator hears why if it finds no other.
+  const int openError = backend_->OpenError(device.path);
+  if (IsHidPermissionError(openError)) {
+    if (openProblem_.path.empty()) openProblem_ = {device.path, openError};
+    return true;
+  }
+  openProblem_ = openError == EBUSY ? OpenProblem{device.path, openError} : OpenProblem{};
   // A box plugged in while a TCP link is up must not take that link's
   // replies to another handler.
-  if (!session_.Connected()) session_.LinkMode = mode;
+  if (!session_.Connected()) session_.LinkMode = *mode;
   if (form_.RBUSB()->isChecked()) {
     form_.LinkBtn()->setEnabled(true);
     productId_ = device.productId;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "link/hid_backend.h"
 #include "link/hid_link.h"
@@ -77,6 +78,8 @@ class ConnectionController : public QObject {
   void ConnectUsb();
   void DisconnectUsb();
   void Enumerate();
+  // Tells the operator once about a box found but not to be opened.
+  void ReportOpenProblem();
   void SendPendingNetwork();
   bool DhcpChosen() const;
   void SetProgBtnEnabled(bool enabled);
@@ -95,6 +98,14 @@ class ConnectionController : public QObject {
   std::unique_ptr<TSocketThread> socketThread_;
   HidDeviceWatcher* watcher_ = nullptr;
   uint16_t productId_ = 0;
+  // A box the last search found but could not open, and the last such
+  // problem the operator was told about.
+  struct OpenProblem {
+    std::string path;
+    int error = 0;
+  };
+  OpenProblem openProblem_;
+  std::string reportedProblem_;
   int disconnectWaitMs_ = kDisconnectWaitMs;
   bool inLinkBtnClick_ = false;
   bool closing_ = false;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
@@ -31,6 +32,18 @@ class GuardedApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any display is needed, so that both work on a console.
+  switch (lumera::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc))) {
+    case lumera::CommandLineRequest::PrintVersion:
+      std::printf("%s\n", lumera::VersionCaption(__DATE__).c_str());
+      return 0;
+    case lumera::CommandLineRequest::PrintHelp:
+      std::fwrite(lumera::UsageText().data(), 1, lumera::UsageText().size(), stdout);
+      return 0;
+    case lumera::CommandLineRequest::RunWindow:
+      break;
+  }
+
   GuardedApplication app(argc, argv);
   QApplication::setApplicationName(
       QString::fromUtf8(lumera::kApplicationTitle.data(), lumera::kApplicationTitle.size()));

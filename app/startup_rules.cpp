@@ -28,6 +28,33 @@ std::string VersionCaption(std::string_view date) {
   return caption;
 }
 
+std::string BuildVersion(std::string_view buildDate) {
+  const std::string caption = VersionCaption(buildDate);
+  return caption.substr(caption.rfind('V') + 1);
+}
+
+CommandLineRequest ParseCommandLine(const std::vector<std::string>& args) {
+  if (args.size() != 1) return CommandLineRequest::RunWindow;
+  if (args[0] == "--version") return CommandLineRequest::PrintVersion;
+  if (args[0] == "--help") return CommandLineRequest::PrintHelp;
+  return CommandLineRequest::RunWindow;
+}
+
+std::string_view UsageText() {
+  return "Usage: lumera-control [--version | --help]\n"
+         "\n"
+         "Drives a video processor that feeds projectors and display walls, over\n"
+         "USB or over Ethernet (TCP port 7). Choose \"USB\" or \"IP Address\" in the\n"
+         "window and press Connect.\n"
+         "\n"
+         "Options:\n"
+         "  --version  print the version and exit\n"
+         "  --help     print this help and exit\n"
+         "\n"
+         "Environment:\n"
+         "  LUMERA_TCP_PORT  TCP port of the box instead of 7 (for lumera-boxsim)\n";
+}
+
 DiagnosticSwitches ParseDiagnosticSwitches(const std::vector<std::string>& args) {
   DiagnosticSwitches s;
   if (args.size() != 2 || args[0] != "JXR") return s;

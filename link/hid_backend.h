@@ -35,6 +35,9 @@ class HidBackend {
   virtual std::vector<HidDeviceInfo> Enumerate() = 0;
   // nullptr when the device cannot be opened.
   virtual std::unique_ptr<HidDevice> Open(const std::string& path) = 0;
+  // What an attempt to open the device meets now: 0 when it opens, else the
+  // errno of the failure (EACCES without permission, EBUSY when held).
+  virtual int OpenError(const std::string& path) = 0;
 };
 
 }  // namespace lumera

@@ -1,5 +1,6 @@
 #include "link/hid_link.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "link/dev_in_thread.h"
@@ -14,6 +15,27 @@ namespace {
 constexpr int kMaxFlushedReports = 256;
 
 }  // namespace
+
+bool IsHidPermissionError(int error) {
+  return error == EACCES || error == EPERM;
+}
+
+QString HidOpenProblem(const std::string& path, int error) {
+  const QString node = QString::fromStdString(path);
+  if (IsHidPermissionError(error))
+    return QStringLiteral(
+               "A box is connected at %1, but this user may not open it.\n\n"
+               "Install the lumera-control package (or copy its udev rule "
+               "70-lumera-box.rules to /etc/udev/rules.d/), then unplug the box and plug it "
+               "in again.")
+        .arg(node);
+  if (error == EBUSY)
+    return QStringLiteral(
+               "A box is connected at %1, but another program is using it.\n\n"
+               "Close that program, then press Connect again.")
+        .arg(node);
+  return {};
+}
 
 HidLink::HidLink() = default;
 
@@ -30,22 +52,25 @@ bool HidLink::CheckOut(HidBackend& backend, uint16_t vendorId, uint16_t productI
       break;
     }
   }
-  auto fail = [error](const char* text) {
-    if (error) *error = QString::fromLatin1(text);
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
     return false;
   };
-  if (path.empty()) return fail("The USB box is no longer connected.");
+  if (path.empty()) return fail(QStringLiteral("The USB box is no longer connected."));
   std::unique_ptr<HidDevice> device = backend.Open(path);
-  if (!device)
+  if (!device) {
+    const QString why = HidOpenProblem(path, backend.OpenError(path));
     return fail(
-        "Can't open the USB box. Check that this user may use the device (see the udev rule "
-        "in the package).");
+        !why.isEmpty()
+            ? why
+            : QStringLiteral("Can't open the USB box at %1.").arg(QString::fromStdString(path)));
+  }
   const std::vector<uint8_t> descriptor = device->ReportDescriptor();
   const std::optional<HidReportLengths> lengths =
       ParseHidReportDescriptor(descriptor.data(), descriptor.size());
   if (!lengths || lengths->input == 0 || lengths->output == 0 ||
       lengths->input > kFrameBufferSize || lengths->output > kFrameBufferSize)
-    return fail("The USB box does not describe reports this tool can use.");
+    return fail(QStringLiteral("The USB box does not describe reports this tool can use."));
   device_ = std::move(device);
   lengths_ = *lengths;
   Flush();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "link/box_usb_ids.h"
 #include "link/hid_backend.h"
 #include "link/hid_report_descriptor.h"
 #include "link/transport.h"
@@ -13,7 +14,12 @@ namespace lumera {
 class FrameHandover;
 class TDevInThread;
 
-inline constexpr uint16_t kBoxVendorId = 0x0416;
+// Why a box found at path cannot be opened, for the operator, from the
+// error of an attempt to open it: no permission, or another program holds
+// it. Empty for any other error.
+QString HidOpenProblem(const std::string& path, int error);
+// True when the error means this user may not open the device.
+bool IsHidPermissionError(int error);
 
 // The checked-out USB box: the opened device, its report lengths from the
 // report descriptor, and its reader. Each request leaves as one output report

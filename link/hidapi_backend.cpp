@@ -2,7 +2,11 @@
 
 #include <hidapi/hidapi.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -80,6 +84,15 @@ std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path) {
   HidHandle writer(hid_open_path(path.c_str()));
   if (!writer) return nullptr;
   return std::make_unique<HidapiDevice>(std::move(reader), std::move(writer), path);
+}
+
+int HidapiBackend::OpenError(const std::string& path) {
+  // The node is opened as hidapi opens it, and closed again at once; opening
+  // a hidraw node sends nothing to the device.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
 }
 
 }  // namespace lumera

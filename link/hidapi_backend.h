@@ -9,6 +9,7 @@ class HidapiBackend : public HidBackend {
  public:
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidDevice> Open(const std::string& path) override;
+  int OpenError(const std::string& path) override;
 };
 
 // The sysfs file that holds the report descriptor of a hidraw node

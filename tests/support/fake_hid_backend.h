@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -111,14 +112,21 @@ class FakeHidBackend : public HidBackend {
   std::vector<HidDeviceInfo> Enumerate() override { return devices; }
   std::unique_ptr<HidDevice> Open(const std::string& path) override {
     ++opens;
-    if (failOpen) return nullptr;
+    if (failOpen || OpenError(path) != 0) return nullptr;
     const bool present = std::any_of(devices.begin(), devices.end(),
                                      [&](const HidDeviceInfo& d) { return d.path == path; });
     return present ? std::make_unique<FakeHidDevice>(state_) : nullptr;
   }
 
+  int OpenError(const std::string& path) override {
+    const auto it = openErrors.find(path);
+    return it == openErrors.end() ? 0 : it->second;
+  }
+
   std::vector<HidDeviceInfo> devices;
   bool failOpen = false;
+  // Nodes that enumerate but do not open, with the errno they fail with.
+  std::map<std::string, int> openErrors;
   int opens = 0;
 
  private:

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/startup_rules.h"
 #include "tools/boxsim/box_model.h"
 #include "tools/boxsim/box_server.h"
 #include "tools/boxsim/frame_log.h"
@@ -23,6 +24,10 @@ void OnStopSignal(int) {
 
 int main(int argc, char** argv) {
   using namespace lumera::boxsim;
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("lumera-boxsim  V%s\n", lumera::BuildVersion(__DATE__).c_str());
+    return 0;
+  }
   SimOptions options;
   std::string error;
   if (!ParseOptions(argc, argv, options, error)) {

@@ -91,6 +91,7 @@ Faults (counted per connection):
   --split-gap-ms MS        pause between the parts (default 20)
 
   --help                   this text
+  --version                the version, alone on the command line
 
 On start the simulator prints one line, "lumera-boxsim listening on A:P".
 It ends on SIGINT or SIGTERM.
