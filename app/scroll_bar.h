@@ -37,4 +37,15 @@ class TScrollBarEx : public QScrollBar {
   bool keyStep_ = false;
 };
 
+// Runs an owner's named handlers on a bar's two events (SBBriChange and
+// SBBriScroll for SBBri), for as long as context lives.
+template <typename Owner>
+void ConnectBar(TScrollBarEx* bar, QObject* context, Owner* owner, void (Owner::*change)(int),
+                void (Owner::*scroll)(int)) {
+  QObject::connect(bar, &TScrollBarEx::Change, context,
+                   [owner, change](int position) { (owner->*change)(position); });
+  QObject::connect(bar, &TScrollBarEx::Scroll, context,
+                   [owner, scroll](int code) { (owner->*scroll)(code); });
+}
+
 }  // namespace lumera

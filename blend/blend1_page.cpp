@@ -146,9 +146,9 @@ constexpr int kLeftX = 8;
 constexpr int kLeftWidth = 376;
 constexpr int kRightX = 396;
 constexpr int kRightWidth = 366;
-constexpr int kGroupHeight = 196;
+constexpr int kGroupHeight = 228;
 constexpr int kSecondRowY = 4 + kGroupHeight + 8;
-constexpr int kRowHeight = 32;
+constexpr int kRowHeight = 38;
 constexpr int kLabelWidth = 52;
 constexpr int kReadoutWidth = 40;
 constexpr int kButtonWidth = 80;
@@ -215,10 +215,7 @@ void TabBlend1::AddBar(QWidget* parent, Bar bar, int y, int width) {
   readout->setAccessibleName(accessible + QStringLiteral(" value"));
   bars_[bar] = sb;
   readouts_[bar] = readout;
-  QObject::connect(sb, &TScrollBarEx::Change, &context_,
-                   [this, change = row.change](int p) { (this->*change)(p); });
-  QObject::connect(sb, &TScrollBarEx::Scroll, &context_,
-                   [this, scroll = row.scroll](int code) { (this->*scroll)(code); });
+  ConnectBar(sb, &context_, this, row.change, row.scroll);
 }
 
 void TabBlend1::AddReset(QWidget* parent, Reset reset, int x, int y) {

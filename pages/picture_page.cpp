@@ -89,17 +89,13 @@ void PicturePage::AddBar(QWidget* parent, Bar bar, int y) {
   sb->setValue(row.initial);
   sb->setAccessibleName(QString::fromLatin1(row.label));
   label->setBuddy(sb);
-  auto* readout =
-      Named(new QLabel(QString::number(row.initial * row.factor), parent), row.readout);
+  auto* readout = Named(new QLabel(QString::number(row.initial * row.factor), parent), row.readout);
   readout->setGeometry(326, y, 36, 18);
   readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   readout->setAccessibleName(QString::fromLatin1(row.label) + QStringLiteral(" value"));
   bars_[bar] = sb;
   readouts_[bar] = readout;
-  QObject::connect(sb, &TScrollBarEx::Change, sb,
-                   [this, change = row.change](int p) { (this->*change)(p); });
-  QObject::connect(sb, &TScrollBarEx::Scroll, sb,
-                   [this, scroll = row.scroll](int code) { (this->*scroll)(code); });
+  ConnectBar(sb, sb, this, row.change, row.scroll);
 }
 
 void PicturePage::BuildAdjustments(QWidget* page) {

@@ -40,10 +40,8 @@ class Blend1E2eTest : public ::testing::Test {
     ASSERT_TRUE(box.Start({"--model", "0x24", "--log", logPath}, &error)) << error;
     ASSERT_TRUE(link.Connect(box.Port()));
     form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
-    form->Sender().SetTransport(&link);
     form->RBUSB()->setEnabled(false);  // as a TCP link leaves it
-    S().Set(LinkFlag::Connected);
-    ReadTheBox();
+    ASSERT_TRUE(link.ConnectAndRead(*form));
     page = dynamic_cast<TabBlend1*>(form->PageHandler(kPageBlend1));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(form->PCMain()->isTabVisible(kPageBlend1));
@@ -55,12 +53,6 @@ class Blend1E2eTest : public ::testing::Test {
     if (!logPath.empty()) ::unlink(logPath.c_str());
   }
   BoxSession& S() { return form->Session(); }
-  void ReadTheBox() {
-    S().ConversationStep = 990;
-    form->Sender().SendRequest(FrameCode::Identify);
-    ASSERT_TRUE(link.Pump(*form));
-    ASSERT_EQ(S().ConversationStep, 0u);
-  }
 
   // What the simulator holds, asked for outside any chain.
   std::vector<uint8_t> BoxBlock(uint32_t code) {
@@ -207,9 +199,7 @@ TEST_F(Blend1E2eTest, AFullReadShowsTheBoxsWidthsUncut) {
     form->Sender().SendBoxCommand(c);
     ASSERT_TRUE(link.Pump(*form));
   }
-  ReadTheBox();
-  ASSERT_TRUE(link.Pump(*form));
-  EXPECT_EQ(S().ConversationStep, 0u);
+  ASSERT_TRUE(link.ConnectAndRead(*form));
   EXPECT_EQ(ReadU16(S().Image.BlendEdges.Entry(0)), 1000);
   EXPECT_EQ(ReadU16(S().Image.BlendEdges.Entry(0) + 2), 1000);
   EXPECT_EQ(page->Readout(Bar::kEdgeLeft)->text(), "1000");

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -16,9 +15,8 @@
 #include "app/main_form.h"
 #include "app/scroll_bar.h"
 #include "link/frame_codes.h"
-#include "support/fake_message_boxes.h"
-#include "support/recording_pauser.h"
-#include "support/recording_transport.h"
+#include "support/form_test.h"
+#include "support/scroll_thumb.h"
 
 namespace lumera {
 namespace {
@@ -29,29 +27,19 @@ constexpr uint8_t kFamilyM4 = 0x24;
 constexpr uint8_t kFamilyG4 = 0x04;
 constexpr uint8_t kTiming1080p = 3;
 
-class Blend1PageTest : public ::testing::Test {
+class Blend1PageTest : public test::FormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
+    FormTest::SetUp();
     page = dynamic_cast<TabBlend1*>(form->PageHandler(kPageBlend1));
     ASSERT_NE(page, nullptr);
     Model(kFamilyM4);
     for (unsigned w = 0; w < 4; ++w) Setup(w)[5] = kTiming1080p;
   }
-  BoxSession& S() { return form->Session(); }
   uint8_t* Setup(unsigned w = 0) { return S().Image.WindowSetup.Entry(w); }
   uint8_t* Edges(unsigned w = 0) { return S().Image.BlendEdges.Entry(w); }
   uint8_t* Gamma(unsigned w = 0) { return S().Image.BlendGamma.Entry(w); }
   uint16_t Word(const uint8_t* e, std::size_t off) { return ReadU16(e + off); }
-  void Model(uint8_t modelByte) {
-    S().ModelByte = modelByte;
-    S().WindowCount = modelByte & 0x0F;
-    form->ConfigureForModel();
-  }
-  void Connect() {
-    S().Set(LinkFlag::Connected);
-    form->Sender().SetTransport(&link);
-  }
   // The box's answer to the last request.
   void Answer() {
     ASSERT_FALSE(link.frames.empty());
@@ -80,20 +68,6 @@ class Blend1PageTest : public ::testing::Test {
     link.frames.clear();
   }
   TScrollBarEx* B(Bar b) { return page->ScrollBar(b); }
-  // Where a part of a bar (thumb, track, arrow) is drawn now.
-  static QRect Part(TScrollBarEx* bar, QStyle::SubControl part) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = Qt::Horizontal;
-    opt.state |= QStyle::State_Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-  }
   QString Readout(Bar b) { return page->Readout(b)->text(); }
   std::vector<std::string> Commands() {
     std::vector<std::string> out;
@@ -108,10 +82,6 @@ class Blend1PageTest : public ::testing::Test {
     return link.frames.empty() ? std::string() : Commands().front();
   }
 
-  test::FakeMessageBoxes messages;
-  test::RecordingPauser pauser;
-  test::RecordingTransport link;
-  std::unique_ptr<TMainForm> form;
   TabBlend1* page = nullptr;
 };
 
@@ -329,7 +299,7 @@ TEST_F(Blend1PageTest, KeysAndClicksSendOnceAtTheRelease) {
 
   link.frames.clear();
   TScrollBarEx* shift = B(Bar::kShiftTop);
-  const QRect track = Part(shift, QStyle::SC_ScrollBarAddPage);
+  const QRect track = test::ScrollPart(shift, QStyle::SC_ScrollBarAddPage);
   ASSERT_TRUE(track.isValid());
   QTest::mousePress(shift, Qt::LeftButton, {}, track.center());
   EXPECT_EQ(shift->value(), 310);
@@ -343,9 +313,9 @@ TEST_F(Blend1PageTest, KeysAndClicksSendOnceAtTheRelease) {
   link.frames.clear();
   WriteU16(Edges() + 2, 1000);
   TScrollBarEx* left = B(Bar::kEdgeLeft);
-  QPoint at = Part(left, QStyle::SC_ScrollBarSlider).center();
+  QPoint at = test::ScrollThumb(left).center();
   QTest::mousePress(left, Qt::LeftButton, {}, at);
-  const int end = Part(left, QStyle::SC_ScrollBarAddLine).left() + 2;
+  const int end = test::ScrollPart(left, QStyle::SC_ScrollBarAddLine).left() + 2;
   while (at.x() < end) {
     at.rx() += 8;
     QTest::mouseMove(left, at);
