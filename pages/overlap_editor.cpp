@@ -19,6 +19,9 @@ constexpr const char* kEdgeLabels[4] = {"Left", "Right", "Top", "Bottom"};
 constexpr int kRowTop = 24;
 constexpr int kRowPitch = 34;
 constexpr int kArrowPitch = TBitBtnEZ::kSize + 4;
+constexpr int kEditWidth = 64;
+// The cross of arrows at the right: three buttons wide.
+constexpr int kArrowsWidth = 2 * kArrowPitch + TBitBtnEZ::kSize;
 
 QString EdgeText(int position) {
   return QString::fromStdString(OverlapText(position));
@@ -28,12 +31,17 @@ QString EdgeText(int position) {
 
 OverlapEditor::OverlapEditor(TMainForm& form, QGroupBox* group, const Names& names, Hooks hooks)
     : form_(form), hooks_(std::move(hooks)) {
+  // The rows take the group's width: caption, bar, edit box, then the arrows.
+  const int arrowsX = group->width() - 16 - kArrowsWidth;
+  const int editX = arrowsX - 24 - kEditWidth;
+  const int barX = 72;
+  const int barWidth = editX - 8 - barX;
   for (int i = 0; i < 4; ++i) {
     const std::size_t k = Index(i);
     const QString label = QString::fromLatin1(kEdgeLabels[i]);
     const int y = kRowTop + kRowPitch * i;
     auto* caption = new QLabel(label, group);
-    caption->setGeometry(12, y, 52, 20);
+    caption->setGeometry(12, y, barX - 16, 20);
 
     auto* bar = new TScrollBarEx(Qt::Horizontal, group);
     bar->setObjectName(QString::fromLatin1(names.bars[k]));
@@ -41,7 +49,7 @@ OverlapEditor::OverlapEditor(TMainForm& form, QGroupBox* group, const Names& nam
     bar->setRange(0, kOverlapMaximum);
     bar->setPageStep(100);
     bar->setValue(kOverlapCentre);
-    bar->setGeometry(68, y + 1, 300, 18);
+    bar->setGeometry(barX, y + 1, barWidth, 18);
     bar->setAccessibleName(label);
     caption->setBuddy(bar);
 
@@ -49,13 +57,13 @@ OverlapEditor::OverlapEditor(TMainForm& form, QGroupBox* group, const Names& nam
     edit->setObjectName(QString::fromLatin1(names.edits[k]));
     edit->setProperty("Tag", i);
     edit->setText(QStringLiteral("0"));
-    edit->setGeometry(376, y - 1, 64, 22);
+    edit->setGeometry(editX, y - 1, kEditWidth, 22);
     edit->setAccessibleName(label + QStringLiteral(" value"));
 
     auto* readout = new QLabel(QStringLiteral("0"), group);
     readout->setObjectName(QString::fromLatin1(names.readouts[k]));
     readout->setAccessibleName(label + QStringLiteral(" overlap"));
-    readout->setGeometry(446, y, 40, 20);
+    readout->setGeometry(editX + kEditWidth + 4, y, 16, 20);
     readout->setEnabled(false);
     readout->hide();
 
@@ -71,9 +79,8 @@ OverlapEditor::OverlapEditor(TMainForm& form, QGroupBox* group, const Names& nam
                      [this, i] { EditDblClick(i); });
   }
 
-  // A cross of arrows right of the rows: left and right shift the left/right
-  // pair, up and down the top/bottom pair.
-  const int x = 448;
+  // Left and right shift the left/right pair, up and down the top/bottom
+  // pair.
   const int middle = kRowTop + (3 * kRowPitch) / 2 - TBitBtnEZ::kSize / 2 + 10;
   const struct {
     TBitBtnEZ::Direction direction;
@@ -90,7 +97,7 @@ OverlapEditor::OverlapEditor(TMainForm& form, QGroupBox* group, const Names& nam
     auto* b = new TBitBtnEZ(spec.direction, QString::fromLatin1(spec.label), group);
     b->setObjectName(QString::fromLatin1(names.arrows[Index(a)]));
     b->setProperty("Tag", spec.tag);
-    b->move(x + 8 + spec.dx * kArrowPitch, middle + spec.dy * kArrowPitch);
+    b->move(arrowsX + spec.dx * kArrowPitch, middle + spec.dy * kArrowPitch);
     arrows_[Index(a)] = b;
     const bool leftRight = a == kArrowLeft || a == kArrowRight;
     QObject::connect(b, &TBitBtnEZ::clicked, &context_, [this, leftRight, tag = spec.tag] {

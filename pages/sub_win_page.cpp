@@ -86,8 +86,9 @@ void SubWinPage::BuildChoices(QWidget* panel) {
 
   rgOrientation_ = new TRadioGroup(QStringLiteral("Rotation"), panel);
   rgOrientation_->setObjectName(QStringLiteral("RGPIPOrientation"));
-  rgOrientation_->setGeometry(8, 120, 356, 72);
-  rgOrientation_->SetColumns(3);
+  rgOrientation_->setGeometry(8, 120, 356, 86);
+  // Turns in the first column, mirrors in the second.
+  rgOrientation_->SetColumns(2);
   rgOrientation_->SetItems({QStringLiteral("Normal"), QStringLiteral("90"), QStringLiteral("270"),
                             QStringLiteral("H Mirror"), QStringLiteral("V Mirror"),
                             QStringLiteral("HV Mirror")});
@@ -97,7 +98,7 @@ void SubWinPage::BuildChoices(QWidget* panel) {
 
   auto* resGroup = new QGroupBox(QStringLiteral("Input Resolution"), panel);
   resGroup->setObjectName(QStringLiteral("GBPIPRes"));
-  resGroup->setGeometry(8, 198, 356, 58);
+  resGroup->setGeometry(8, 212, 356, 58);
   stRes_ = new QLabel(QString::fromLatin1(kNoSignal), resGroup);
   stRes_->setObjectName(QStringLiteral("STPIPRes"));
   stRes_->setAccessibleName(QStringLiteral("Sub window input resolution"));
@@ -144,7 +145,7 @@ void SubWinPage::BuildColour(QWidget* panel) {
 void SubWinPage::BuildOverlap(QWidget* panel) {
   gbOverlap_ = new QGroupBox(QStringLiteral("Overlap"), panel);
   gbOverlap_->setObjectName(QStringLiteral("GBPIPOverlap"));
-  gbOverlap_->setGeometry(8, 264, 560, 166);
+  gbOverlap_->setGeometry(8, 280, 734, 170);
   OverlapEditor::Hooks hooks;
   // The box takes the overlaps for the sub window it was told of last; the
   // signal and size are that sub window's.

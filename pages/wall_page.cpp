@@ -75,7 +75,7 @@ WallPage::WallPage(TMainForm& form) : form_(form) {
   auto* overlapGroup = new QGroupBox(QStringLiteral("Overlap "), page);
   overlapGroup->setObjectName(QStringLiteral("GBOverlap"));
   overlapGroup->setAccessibleName(QStringLiteral("Overlap"));
-  overlapGroup->setGeometry(8, 188, 560, 166);
+  overlapGroup->setGeometry(8, 186, 754, 170);
   OverlapEditor::Hooks hooks;
   hooks.signalPresent = [this] {
     const BoxSession& s = form_.Session();
