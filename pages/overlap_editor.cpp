@@ -41,6 +41,7 @@ OverlapEditor::OverlapEditor(TMainForm& form, QGroupBox* group, const Names& nam
     const QString label = QString::fromLatin1(kEdgeLabels[i]);
     const int y = kRowTop + kRowPitch * i;
     auto* caption = new QLabel(label, group);
+    caption->setObjectName(QStringLiteral("LB") + QString::fromLatin1(names.bars[k] + 2));
     caption->setGeometry(12, y, barX - 16, 20);
 
     auto* bar = new TScrollBarEx(Qt::Horizontal, group);

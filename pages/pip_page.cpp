@@ -100,6 +100,7 @@ void PipPage::BuildBars(QWidget* page) {
     QGroupBox* parent = i == kSize ? size : position;
     const int y = i == kSize ? 28 : 28 + 36 * (i - kXPos);
     auto* label = new QLabel(QString::fromLatin1(row.label), parent);
+    label->setObjectName(QStringLiteral("LB") + QString::fromLatin1(row.name + 2));
     label->setGeometry(12, y, 40, 18);
     auto* sb = new TScrollBarEx(Qt::Horizontal, parent);
     sb->setObjectName(QString::fromLatin1(row.name));

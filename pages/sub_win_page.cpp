@@ -117,6 +117,7 @@ void SubWinPage::BuildColour(QWidget* panel) {
     const ColourSpec& row = kColours[i];
     const int y = 24 + 36 * i;
     auto* label = new QLabel(QString::fromLatin1(row.label), gbColour_);
+    label->setObjectName(QStringLiteral("LB") + QString::fromLatin1(row.name + 2));
     label->setGeometry(12, y, 80, 18);
     auto* sb = new TScrollBarEx(Qt::Horizontal, gbColour_);
     sb->setObjectName(QString::fromLatin1(row.name));

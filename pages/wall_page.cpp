@@ -114,6 +114,7 @@ void WallPage::BuildZoom(QWidget* page) {
     const BarSpec& row = kBars[i];
     const int y = 18 + 36 * i;
     auto* label = new QLabel(QString::fromLatin1(row.label), group);
+    label->setObjectName(QStringLiteral("LB") + QString::fromLatin1(row.name + 2));
     label->setGeometry(12, y, 80, 18);
     auto* sb = new TScrollBarEx(Qt::Horizontal, group);
     sb->setObjectName(QString::fromLatin1(row.name));
