@@ -41,8 +41,8 @@ struct BarSpec {
   bool inEdges;  // BlendEdges, else BlendGamma
   bool word;
   std::size_t offset;
-  GammaCommandFamily family;
-  const char* caption;  // the read-out before the first load
+  GammaCommandFamily family;  // the command of a gamma or colour bar
+  const char* caption;        // the read-out before the first load
   void (TabBlend1::*change)(int);
   void (TabBlend1::*scroll)(int);
 };

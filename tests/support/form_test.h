@@ -40,6 +40,15 @@ class FormTest : public ::testing::Test {
     S().ConversationStep = 0;
   }
 
+  // The box's answer to the last request: the magic and the request's code.
+  void Answer() {
+    ASSERT_FALSE(link.frames.empty());
+    uint8_t reply[512] = {};
+    WriteU32(reply, ReplyMagic);
+    WriteU32(reply + 4, link.Code(link.frames.size() - 1));
+    form->DispatchReply(reply, sizeof reply, false);
+  }
+
   FakeMessageBoxes messages;
   RecordingPauser pauser;
   RecordingTransport link;

@@ -40,14 +40,6 @@ class Blend1PageTest : public test::FormTest {
   uint8_t* Edges(unsigned w = 0) { return S().Image.BlendEdges.Entry(w); }
   uint8_t* Gamma(unsigned w = 0) { return S().Image.BlendGamma.Entry(w); }
   uint16_t Word(const uint8_t* e, std::size_t off) { return ReadU16(e + off); }
-  // The box's answer to the last request.
-  void Answer() {
-    ASSERT_FALSE(link.frames.empty());
-    uint8_t reply[512] = {};
-    WriteU32(reply, ReplyMagic);
-    WriteU32(reply + 4, link.Code(link.frames.size() - 1));
-    form->DispatchReply(reply, sizeof reply, false);
-  }
   // Answers until the exchange ends; the number of answers.
   int AnswerAll() {
     int n = 0;

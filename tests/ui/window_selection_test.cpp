@@ -30,14 +30,6 @@ class WindowSelectionTest : public test::FormTest {
     for (unsigned w = 0; w < 4; ++w) S().Image.PictureSettings.Entry(w)[0] = uint8_t(10 + w);
     page->Show();
   }
-  // The box's answer to the last request: the magic and the request's code.
-  void Answer() {
-    ASSERT_FALSE(link.frames.empty());
-    uint8_t reply[512] = {};
-    WriteU32(reply, ReplyMagic);
-    WriteU32(reply + 4, link.Code(link.frames.size() - 1));
-    form->DispatchReply(reply, sizeof reply, false);
-  }
   int Brightness() { return page->ScrollBar(PicturePage::kBri)->value(); }
 
   PicturePage* page = nullptr;
