@@ -43,6 +43,7 @@
 #include "pages/sub_win_page.h"
 #include "pages/wall_page.h"
 #include "pages/window_selection.h"
+#include "warp/warp_page.h"
 
 namespace lumera {
 
@@ -99,7 +100,7 @@ TMainForm::TMainForm(const std::vector<std::string>& args, MessageBoxes& message
 }
 
 TMainForm::~TMainForm() {
-  if (busy_) QApplication::restoreOverrideCursor();
+  if (busyCursor_) QApplication::restoreOverrideCursor();
 }
 
 void TMainForm::FormCreate(const std::vector<std::string>& args) {
@@ -305,6 +306,7 @@ void TMainForm::AddPages() {
   AddPage(kPageBlend1, std::make_unique<TabBlend1>(*this));
   AddPage(kPageBlend2, std::make_unique<TabBlend2>(*this));
   AddPage(kPageEdid, std::make_unique<EdidPage>(*this));
+  AddPage(kPageWarpAdjust, std::make_unique<WarpPage>(*this));
   auto subWin = std::make_unique<SubWinPage>(*this);
   SubWinPage& subWinPage = *subWin;
   AddPage(kPageVideoWall, std::make_unique<WallPage>(*this));
@@ -428,10 +430,15 @@ void TMainForm::AppendLog(const QString& line) {
 }
 
 void TMainForm::SetBusy(bool busy) {
-  if (busy && !busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (!busy && busy_) QApplication::restoreOverrideCursor();
+  SetBusyCursor(busy);
   busy_ = busy;
   setEnabled(!busy);
+}
+
+void TMainForm::SetBusyCursor(bool busy) {
+  if (busy && !busyCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!busy && busyCursor_) QApplication::restoreOverrideCursor();
+  busyCursor_ = busy;
 }
 
 void TMainForm::SetPanelColour(QFrame* panel, unsigned rgb) {

@@ -164,6 +164,9 @@ class TMainForm : public QWidget, public SendObserver {
   // Busy state of a running chain: hourglass cursor and disabled main window.
   void SetBusy(bool busy);
   bool Busy() const { return busy_; }
+  // The hourglass alone, for exchanges that leave the window usable.
+  void SetBusyCursor(bool busy);
+  bool BusyCursor() const { return busyCursor_; }
 
   // The firmware group and its download.
   FirmwareGroup& FirmwareFiles() { return *firmwareGroup_; }
@@ -223,6 +226,7 @@ class TMainForm : public QWidget, public SendObserver {
   MessageBoxes& messages_;
   Pauser& pauser_;
   bool busy_ = false;
+  bool busyCursor_ = false;
   bool resizing_ = false;
 
   QGroupBox* grop1_ = nullptr;
