@@ -132,10 +132,7 @@ void WallPage::BuildZoom(QWidget* page) {
     readout->setAccessibleName(QString::fromLatin1(row.label) + QStringLiteral(" value"));
     bars_[static_cast<std::size_t>(i)] = sb;
     readouts_[static_cast<std::size_t>(i)] = readout;
-    QObject::connect(sb, &TScrollBarEx::Change, &context_,
-                     [this, change = row.change](int p) { (this->*change)(p); });
-    QObject::connect(sb, &TScrollBarEx::Scroll, &context_,
-                     [this, scroll = row.scroll](int code) { (this->*scroll)(code); });
+    ConnectBar(sb, &context_, this, row.change, row.scroll);
   }
 }
 
