@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
 #include <exception>
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
   GuardedApplication app(argc, argv);
   QApplication::setApplicationName(
       QString::fromUtf8(lumera::kApplicationTitle.data(), lumera::kApplicationTitle.size()));
+  // The desktop entry and icon the package installs; the icon is built in for
+  // a tool run from the build tree.
+  const QString appId = QStringLiteral("org.lumera.ControlTool");
+  QGuiApplication::setDesktopFileName(appId);
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(appId, QIcon(QStringLiteral(":/org.lumera.ControlTool.png"))));
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 

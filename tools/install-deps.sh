@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the tool, its simulated box and its tests need.
+# Installs the Debian 12 packages the tool, its simulated box and its tests need;
+# with --package also what tools/package.sh needs to build and check the .deb.
 # Runs apt-get only when something is missing.
 set -euo pipefail
 
@@ -9,7 +10,11 @@ packages=(
   libhidapi-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  desktop-file-utils appstream
 )
+if [ "${1:-}" = "--package" ]; then
+  packages+=(dpkg-dev file lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

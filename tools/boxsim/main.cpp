@@ -24,6 +24,8 @@ void OnStopSignal(int) {
 
 int main(int argc, char** argv) {
   using namespace lumera::boxsim;
+  // Alone, --version asks for this program's version; with a value it sets
+  // the simulated firmware's.
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::printf("lumera-boxsim  V%s\n", lumera::BuildVersion(__DATE__).c_str());
     return 0;

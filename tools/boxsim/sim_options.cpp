@@ -91,7 +91,8 @@ Faults (counted per connection):
   --split-gap-ms MS        pause between the parts (default 20)
 
   --help                   this text
-  --version                the version, alone on the command line
+  --version                alone on the command line: print this program's
+                           version and exit
 
 On start the simulator prints one line, "lumera-boxsim listening on A:P".
 It ends on SIGINT or SIGTERM.

@@ -2,12 +2,14 @@
 // simulated box on 127.0.0.1, and saves a picture of each page asked for.
 //
 //   lumera-page-shot --port N [--window W] [--out DIR] [--prefix P]
-//                    [--choose LIST=INDEX]... PAGE...
+//                    [--settle MS] [--choose LIST=INDEX]... PAGE...
 //
 // PAGE is a page's object name (TabVideoWall, TABEDID, ...) or its index;
 // "all" takes every visible page. PAGE/INNER also turns a tab control inside
 // the page to its page named INNER (TabBlend1/TabGammaGain). Without --port nothing is connected.
 // --choose picks an entry of a list on the page shown, as the operator would.
+// --settle waits that long after the full read, so that the status poll has
+// coloured the panels.
 // Message boxes are printed instead of shown, so that nothing waits for a
 // click. Run it under Xvfb for the real platform, or with
 // QT_QPA_PLATFORM=offscreen.
@@ -73,7 +75,7 @@ bool WaitIdle(lumera::TMainForm& form, int limitMs) {
 int Usage() {
   std::fprintf(stderr,
                "usage: lumera-page-shot [--port N] [--window W] [--out DIR] [--prefix P] "
-               "[--choose LIST=INDEX]... PAGE...\n");
+               "[--settle MS] [--choose LIST=INDEX]... PAGE...\n");
   return 2;
 }
 
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int port = 0;
   int window = 0;
+  int settleMs = 0;
   QString out = QStringLiteral(".");
   QString prefix;
   std::vector<QString> pages;
@@ -98,6 +101,10 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       window = std::atoi(v);
+    } else if (a == "--settle") {
+      const char* v = next();
+      if (!v) return Usage();
+      settleMs = std::atoi(v);
     } else if (a == "--out") {
       const char* v = next();
       if (!v) return Usage();
@@ -134,6 +141,10 @@ int main(int argc, char** argv) {
     if (!form.Session().Connected() || !WaitIdle(form, 10000)) {
       std::fprintf(stderr, "lumera-page-shot: no full read from 127.0.0.1:%d\n", port);
       return 1;
+    }
+    if (settleMs > 0) {
+      QTest::qWait(settleMs);
+      WaitIdle(form, 5000);
     }
     if (window > 0 && window < 4 && form.WindowButton(window)->isEnabled()) {
       form.WindowButton(window)->click();
