@@ -458,9 +458,17 @@ void TMainForm::ShowDiagnostics() {
 }
 
 void TMainForm::ShowStepReadouts() {
-  stFlag_->setText(QString::number(session_.ConversationStep));
-  stStatus_->setText(
-      QStringLiteral("%1").arg(session_.LinkFlags & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper());
+  ShowStep(session_.ConversationStep);
+  const uint32_t flags = session_.LinkFlags & 0xFFFF;
+  if (flags == shownFlags_) return;
+  shownFlags_ = flags;
+  stStatus_->setText(QStringLiteral("%1").arg(flags, 4, 16, QLatin1Char('0')).toUpper());
+}
+
+void TMainForm::ShowStep(uint32_t step) {
+  if (step == shownStep_) return;
+  shownStep_ = step;
+  stFlag_->setText(QString::number(step));
 }
 
 void TMainForm::DispatchReply(const uint8_t* data, std::size_t size, bool withReportId) {
@@ -537,7 +545,7 @@ void TMainForm::SendDroppedLinkDown() {
 }
 
 void TMainForm::FrameSent(uint32_t step) {
-  stFlag_->setText(QString::number(step));
+  ShowStep(step);
   if (watchdog_) watchdog_->FrameSent(step);
 }
 

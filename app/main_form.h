@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -187,6 +188,7 @@ class TMainForm : public QWidget, public SendObserver {
   QLabel* STFlag() const { return stFlag_; }
   void ShowDiagnostics();
   void ShowStepReadouts();
+  void ShowStep(uint32_t step);
 
   // SendObserver
   void SendDroppedLinkDown() override;
@@ -228,6 +230,10 @@ class TMainForm : public QWidget, public SendObserver {
   bool busy_ = false;
   bool busyCursor_ = false;
   bool resizing_ = false;
+  // What STFlag and STStatus show, so that a reply that changes neither
+  // costs no text.
+  uint32_t shownStep_ = 0;
+  uint32_t shownFlags_ = UINT32_MAX;
 
   QGroupBox* grop1_ = nullptr;
   QRadioButton* rbTcp_ = nullptr;

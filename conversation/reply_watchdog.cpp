@@ -7,7 +7,7 @@ namespace lumera {
 
 ReplyWatchdog::ReplyWatchdog(TMainForm& form) : form_(form) {
   timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &ReplyWatchdog::Expire);
+  connect(&timer_, &QTimer::timeout, this, &ReplyWatchdog::Timeout);
 }
 
 int ReplyWatchdog::LimitMs(uint32_t step) {
@@ -21,15 +21,31 @@ int ReplyWatchdog::LimitMs(uint32_t step) {
   return 6000;
 }
 
+void ReplyWatchdog::Arm(int ms) {
+  armed_ = true;
+  deadline_.setRemainingTime(ms);
+  if (!timer_.isActive() || timer_.remainingTime() > ms) timer_.start(ms);
+}
+
+void ReplyWatchdog::Timeout() {
+  if (!armed_) return;
+  const qint64 left = deadline_.remainingTime();
+  if (left > 0) {
+    timer_.start(static_cast<int>(left));
+    return;
+  }
+  Expire();
+}
+
 void ReplyWatchdog::FrameSent(uint32_t step) {
   if (handling_ > 0) return;
   const BoxSession& s = form_.Session();
-  if (step != 0 || s.Has(LinkFlag::StatusOutstanding)) timer_.start(Limit(step));
+  if (step != 0 || s.Has(LinkFlag::StatusOutstanding)) Arm(Limit(step));
 }
 
 void ReplyWatchdog::ReplyArrived() {
   ++handling_;
-  timer_.stop();
+  Disarm();
 }
 
 void ReplyWatchdog::ReplyHandled() {
@@ -37,12 +53,13 @@ void ReplyWatchdog::ReplyHandled() {
   if (handling_ > 0) return;
   const BoxSession& s = form_.Session();
   if (s.ConversationStep != 0 || s.Has(LinkFlag::StatusOutstanding))
-    timer_.start(Limit(s.ConversationStep));
+    Arm(Limit(s.ConversationStep));
   else
-    timer_.stop();
+    Disarm();
 }
 
 void ReplyWatchdog::Expire() {
+  Disarm();
   BoxSession& s = form_.Session();
   if (!s.Connected()) return;
   const bool chainLost = s.ConversationStep != 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -31,8 +32,9 @@ class ReplyWatchdog : public QObject {
   // has returned.
   void ReplyArrived();
   void ReplyHandled();
-  bool Armed() const { return timer_.isActive(); }
-  void Expire();  // what the timer runs; public for tests
+  bool Armed() const { return armed_; }
+  // Ends the waiting chain; what a time-out runs (public for tests).
+  void Expire();
 
   // Runs when the watchdog has ended a chain, before the operator is told.
   void AddEndHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
@@ -41,9 +43,17 @@ class ReplyWatchdog : public QObject {
 
  private:
   int Limit(uint32_t step) const { return limitOverrideMs_ > 0 ? limitOverrideMs_ : LimitMs(step); }
+  void Arm(int ms);
+  void Disarm() { armed_ = false; }
+  void Timeout();
 
   TMainForm& form_;
+  // Replies come thousands of times a second in a download: each one only
+  // moves the deadline, and the timer, when it fires early, waits for the
+  // rest.
   QTimer timer_;
+  QDeadlineTimer deadline_;
+  bool armed_ = false;
   int handling_ = 0;
   int limitOverrideMs_ = 0;
   std::vector<std::function<void()>> endHooks_;

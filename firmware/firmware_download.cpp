@@ -166,11 +166,7 @@ void FirmwareDownload::BlockStep(uint32_t frameCode, const std::vector<uint8_t>&
   const bool last = FillImageBlock(s.TxBuffer, frameCode, image, pos);
   if (last) ++s.ConversationStep;
   form_.Sender().SendFrame();
-  group_.SetProgressPosition(static_cast<int64_t>(pos));
-  if (oneDecimal)
-    group_.ShowPercentOneDecimal();
-  else
-    group_.ShowPercent();
+  group_.ShowBlockProgress(static_cast<int64_t>(pos), oneDecimal);
 }
 
 void FirmwareDownload::MainStep(uint32_t step) {

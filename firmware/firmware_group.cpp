@@ -50,6 +50,8 @@ QString LocalDateTimeText(const QDateTime& when) {
 }
 
 FirmwareGroup::FirmwareGroup(TMainForm& form, QGroupBox* group) : form_(form), group_(group) {
+  presentLater_.setSingleShot(true);
+  QObject::connect(&presentLater_, &QTimer::timeout, group_, [this] { Present(); });
   chooser_ = [this] {
     const QString dir =
         dialogFileName_.isEmpty() ? QString() : QFileInfo(dialogFileName_).absolutePath();
@@ -86,7 +88,7 @@ void FirmwareGroup::Build() {
   pLabel_->setGeometry(318, 146, 60, 22);
   pLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   pLabel_->setAccessibleName(QStringLiteral("Progress percent"));
-  percent_ = "100 %";
+  percent_ = shownPercent_ = "100 %";
   SetProgressColour(0);
 
   progBtn_ = Named(new QPushButton(QStringLiteral("Start"), g), "ProgBtn");
@@ -183,26 +185,37 @@ void FirmwareGroup::SetProgressRange(int64_t size) {
 
 void FirmwareGroup::SetProgressPosition(int64_t position) {
   position_ = position;
-  progressBar_->setValue(static_cast<int>(position));
+  Present();
 }
 
 void FirmwareGroup::ShowPercent() {
-  SetPercent(PercentText(position_, minimum_, maximum_));
-}
-
-void FirmwareGroup::ShowPercentOneDecimal() {
-  SetPercent(PercentTextOneDecimal(position_, minimum_, maximum_));
+  percent_ = PercentText(position_, minimum_, maximum_);
+  Present();
 }
 
 void FirmwareGroup::ShowPercentText(const char* text) {
-  SetPercent(text);
+  percent_ = text;
+  Present();
 }
 
-// Blocks follow one another quickly; the label changes only when its text does.
-void FirmwareGroup::SetPercent(const std::string& text) {
-  if (text == percent_) return;
-  percent_ = text;
-  pLabel_->setText(QString::fromStdString(text));
+void FirmwareGroup::ShowBlockProgress(int64_t position, bool oneDecimal) {
+  position_ = position;
+  percent_ = oneDecimal ? PercentTextOneDecimal(position_, minimum_, maximum_)
+                        : PercentText(position_, minimum_, maximum_);
+  const qint64 since = presented_.isValid() ? presented_.elapsed() : kBlockPaintMs;
+  if (since >= kBlockPaintMs)
+    Present();
+  else if (!presentLater_.isActive())
+    presentLater_.start(static_cast<int>(kBlockPaintMs - since));
+}
+
+void FirmwareGroup::Present() {
+  presentLater_.stop();
+  presented_.start();
+  progressBar_->setValue(static_cast<int>(position_));
+  if (percent_ == shownPercent_) return;
+  shownPercent_ = percent_;
+  pLabel_->setText(QString::fromStdString(percent_));
 }
 
 void FirmwareGroup::SetProgressColour(uint32_t index) {

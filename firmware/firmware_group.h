@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -51,8 +53,14 @@ class FirmwareGroup {
   void ProgressToMaximum() { SetProgressPosition(maximum_); }
   void ProgressToMinimum() { SetProgressPosition(minimum_); }
   void ShowPercent();
-  void ShowPercentOneDecimal();
   void ShowPercentText(const char* text);
+  // The position after a block and its percentage (in tenths on the board).
+  // Blocks come far faster than anyone can read: the bar and the label show
+  // the latest of them at most every kBlockPaintMs.
+  static constexpr int kBlockPaintMs = 40;
+  void ShowBlockProgress(int64_t position, bool oneDecimal);
+  // The latest block's progress is still to be shown.
+  bool ProgressPending() const { return presentLater_.isActive(); }
   void SetProgressColour(uint32_t index);
   static uint32_t ProgressColourOf(const QProgressBar* bar);
 
@@ -71,7 +79,8 @@ class FirmwareGroup {
   // Reads the whole file into the main image; false (image empty) when it
   // cannot be read.
   bool LoadImage(const QString& path);
-  void SetPercent(const std::string& text);
+  // Puts the position and the percentage on the bar and the label.
+  void Present();
 
   TMainForm& form_;
   QGroupBox* group_;
@@ -82,6 +91,9 @@ class FirmwareGroup {
   int64_t maximum_ = 100;
   int64_t position_ = 0;
   std::string percent_;
+  std::string shownPercent_;
+  QElapsedTimer presented_;
+  QTimer presentLater_;
 
   QLineEdit* fileLabel_ = nullptr;
   QPushButton* btnLoad_ = nullptr;

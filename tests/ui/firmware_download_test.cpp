@@ -114,6 +114,11 @@ class FirmwareDownloadTest : public ::testing::Test {
            !form->findChild<QWidget*>("SLGroup")->isEnabled() && !group->BtnLoad()->isEnabled();
   }
   uint32_t Colour() { return FirmwareGroup::ProgressColourOf(group->ProgressBar1()); }
+  // The percentage as the operator sees it: blocks are painted a moment later.
+  QString Shown() {
+    EXPECT_TRUE(test::PumpUntil([this] { return !group->ProgressPending(); }));
+    return group->PLabel()->text();
+  }
 
   OpenMessageBoxes messages;
   test::RecordingPauser pauser;
@@ -291,11 +296,11 @@ TEST_F(FirmwareDownloadTest, TheBarAndItsPercentageFollowTheBlocks) {
   EXPECT_EQ(bar->value(), 0);
   EXPECT_EQ(group->PLabel()->text(), "8 %");
   RunBox(192);
+  EXPECT_EQ(Shown(), "50 %");
   EXPECT_EQ(bar->value(), 192 * 256);
-  EXPECT_EQ(group->PLabel()->text(), "50 %");
   RunBox(192);  // up to the last block
   EXPECT_EQ(S().ConversationStep, 203u);
-  EXPECT_EQ(group->PLabel()->text(), "91 %");
+  EXPECT_EQ(Shown(), "91 %");
   pauser.now += 12999;
   RunBox();
   EXPECT_EQ(bar->value(), bar->maximum());
@@ -312,7 +317,7 @@ TEST_F(FirmwareDownloadTest, TheBarAndItsPercentageFollowTheBlocks) {
   EXPECT_EQ(group->PLabel()->text(), "8 %");
   EXPECT_EQ(Colour(), kGreen);
   RunBox(1536);
-  EXPECT_EQ(group->PLabel()->text(), "91.7 %");
+  EXPECT_EQ(Shown(), "91.7 %");
 
   // A combined file's boot part runs the bar on its own range, in purple.
   Make({});
