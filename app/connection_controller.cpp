@@ -35,7 +35,7 @@ ConnectionController::ConnectionController(TMainForm& form)
   tcpHandover_ = new FrameHandover(
       [this](const uint8_t* data, std::size_t size) {
         form_.DispatchReply(data, size, false);
-        socketThread_->SetSecondFamily(session_.LinkMode == LinkMode::SecondFamily);
+        socketThread_->SetLinkMode(session_.LinkMode);
       },
       this);
   hidHandover_ = new FrameHandover(
@@ -44,6 +44,7 @@ ConnectionController::ConnectionController(TMainForm& form)
       },
       this);
   socketThread_ = std::make_unique<TSocketThread>(*tcpHandover_);
+  tcp_.SetBeforeSend([this] { socketThread_->RequestSending(); });
 
   watcher_ = new HidDeviceWatcher(this);
   connect(watcher_, &HidDeviceWatcher::DeviceChanged, this,
@@ -196,12 +197,12 @@ void ConnectionController::ConnectTcp() {
   TcpClient1Connect();
   linkBtn->setText(QStringLiteral("Disconnect"));
   SetProgBtnEnabled(true);
-  socketThread_->SetSecondFamily(session_.LinkMode == LinkMode::SecondFamily);
+  socketThread_->SetLinkMode(session_.LinkMode);
   socketThread_->Resume(tcp_.Fd());
 }
 
 void ConnectionController::SyncReaderMode() {
-  socketThread_->SetSecondFamily(session_.LinkMode == LinkMode::SecondFamily);
+  socketThread_->SetLinkMode(session_.LinkMode);
 }
 
 void ConnectionController::TcpClient1Connect() {
@@ -308,6 +309,11 @@ void ConnectionController::ResetLinkUi() {
   if (auto* point = form_.findChild<QRadioButton*>(QStringLiteral("RBPoint")))
     point->setChecked(true);
   form_.CloseWaitDialog();
+  // A chain cut off by the disconnect is over: no reply will come for it, and
+  // the pages refuse edits while a reply is awaited.
+  session_.ConversationStep = 0;
+  form_.SetBusy(false);
+  form_.ShowStepReadouts();
   emit LinkReset();
 }
 

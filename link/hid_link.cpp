@@ -87,7 +87,7 @@ void HidLink::StartReader(FrameHandover& handover) {
   if (!device_) return;
   reader_ = std::make_unique<TDevInThread>(*device_, lengths_.input, handover);
   handover.Open();
-  reader_->start();
+  reader_->Start();
 }
 
 void HidLink::Close() {
@@ -100,7 +100,7 @@ void HidLink::Close() {
 }
 
 bool HidLink::ReaderRunning() const {
-  return reader_ && reader_->isRunning();
+  return reader_ && reader_->Running();
 }
 
 void HidLink::Send(const FrameBuffer& txBuffer) {

@@ -25,6 +25,14 @@ std::size_t InputInfoLength(const uint8_t* frame, std::size_t received) {
   return 268;
 }
 
+// Whether bytes begin with the reply magic, as far as they go.
+bool StartsWithMagic(const uint8_t* data, std::size_t n) {
+  const uint8_t magic[4] = {static_cast<uint8_t>(ReplyMagic), static_cast<uint8_t>(ReplyMagic >> 8),
+                            static_cast<uint8_t>(ReplyMagic >> 16),
+                            static_cast<uint8_t>(ReplyMagic >> 24)};
+  return std::memcmp(data, magic, std::min<std::size_t>(n, 4)) == 0;
+}
+
 }  // namespace
 
 std::size_t ReplyLength(uint32_t frameCode, const uint8_t* frame, std::size_t received,
@@ -106,17 +114,58 @@ std::size_t ReplyLength(uint32_t frameCode, const uint8_t* frame, std::size_t re
   }
 }
 
+std::size_t ReplyAssembler::Needed() const {
+  return ReplyLength(ReadU32(frame_.data() + 4), frame_.data(), size_, secondFamily_);
+}
+
 std::size_t ReplyAssembler::Append(const uint8_t* data, std::size_t n) {
-  const std::size_t kept = std::min(n, frame_.size() - size_);
+  if (n == 0) return 0;
+  if (tail_ > 0) {
+    if (StartsWithMagic(data, n)) {
+      tail_ = 0;
+    } else {
+      const std::size_t dropped = std::min(n, frame_.size() - tail_);
+      tail_ = tail_ + dropped == frame_.size() ? 0 : tail_ + dropped;
+      position_ += dropped;
+      return dropped;
+    }
+  }
+  if (size_ == 0) start_ = position_;
+  std::size_t kept = std::min(n, frame_.size() - size_);
   std::memcpy(frame_.data() + size_, data, kept);
   size_ += kept;
+  if (magic_ && size_ >= kHead) {
+    // The reply was not whole before this read, so what lies past its end
+    // came with it: the next reply, or the rest of this frame. (Only an
+    // input-info marker that turned out to be none can end a reply inside an
+    // earlier read; that reply keeps what it has.)
+    const std::size_t needed = Needed();
+    const std::size_t surplus = size_ > needed ? size_ - needed : 0;
+    if (surplus > 0 && surplus <= kept && StartsWithMagic(frame_.data() + needed, surplus)) {
+      size_ = needed;
+      kept -= surplus;
+    }
+  }
+  position_ += kept;
   return kept;
 }
 
 bool ReplyAssembler::Complete() const {
   if (size_ == frame_.size()) return true;
   if (size_ < kHead) return false;
-  return size_ >= ReplyLength(ReadU32(frame_.data() + 4), frame_.data(), size_, secondFamily_);
+  return size_ >= Needed();
+}
+
+void ReplyAssembler::Next() {
+  tail_ = magic_ && size_ < frame_.size() ? size_ : 0;
+  size_ = 0;
+}
+
+void ReplyAssembler::Reset() {
+  size_ = 0;
+  tail_ = 0;
+  position_ = 0;
+  start_ = 0;
 }
 
 }  // namespace lumera

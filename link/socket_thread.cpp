@@ -1,7 +1,9 @@
 #include "link/socket_thread.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,12 +11,11 @@
 #include <chrono>
 
 #include "link/frame_handover.h"
+#include "link/link_state.h"
 
 namespace lumera {
 
-TSocketThread::TSocketThread(FrameHandover& handover, QObject* parent)
-    : QThread(parent), handover_(handover) {
-  setObjectName(QStringLiteral("TSocketThread"));
+TSocketThread::TSocketThread(FrameHandover& handover) : handover_(handover) {
   stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -25,7 +26,7 @@ TSocketThread::~TSocketThread() {
     quit_ = true;
   }
   changed_.notify_all();
-  wait();
+  if (thread_.joinable()) thread_.join();
   if (stopFd_ >= 0) close(stopFd_);
 }
 
@@ -40,7 +41,7 @@ void TSocketThread::Resume(int socketFd) {
     reading_ = true;
   }
   handover_.Open();
-  if (!isRunning()) start();
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   changed_.notify_all();
 }
 
@@ -59,12 +60,26 @@ void TSocketThread::Suspend() {
   }
 }
 
+void TSocketThread::SetLinkMode(uint32_t linkMode) {
+  secondFamily_ = linkMode == LinkMode::SecondFamily;
+  magic_ = linkMode != LinkMode::FirmwareLoader;
+}
+
+void TSocketThread::RequestSending() {
+  std::lock_guard<std::mutex> lock(streamMutex_);
+  if (streamFd_ < 0) return;
+  int waiting = 0;
+  if (ioctl(streamFd_, FIONREAD, &waiting) != 0 || waiting < 0) waiting = 0;
+  answerable_ = received_ + static_cast<uint64_t>(waiting);
+}
+
 bool TSocketThread::Reading() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return reading_;
 }
 
-void TSocketThread::run() {
+void TSocketThread::Run() {
+  pthread_setname_np(pthread_self(), "TSocketThread");
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -81,14 +96,32 @@ void TSocketThread::run() {
 }
 
 bool TSocketThread::HandOver() {
-  const bool handled = handover_.Deliver(assembler_.Data(), assembler_.Size());
-  assembler_.Clear();
+  bool stale = false;
+  {
+    std::lock_guard<std::mutex> lock(streamMutex_);
+    stale = assembler_.Start() < answerable_;
+  }
+  const bool handled = stale || handover_.Deliver(assembler_.Data(), assembler_.Size());
+  assembler_.Next();
   return handled && !stop_;
 }
 
 void TSocketThread::ReadLink() {
   using Clock = std::chrono::steady_clock;
-  assembler_.Clear();
+  assembler_.Reset();
+  {
+    std::lock_guard<std::mutex> lock(streamMutex_);
+    streamFd_ = socketFd_;
+    received_ = 0;
+    answerable_ = 0;
+  }
+  struct StreamEnd {
+    TSocketThread* t;
+    ~StreamEnd() {
+      std::lock_guard<std::mutex> lock(t->streamMutex_);
+      t->streamFd_ = -1;
+    }
+  } streamEnd{this};
   Clock::time_point lastPiece{};
   bool peerOpen = true;
   pollfd fds[2] = {{socketFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
@@ -116,7 +149,14 @@ void TSocketThread::ReadLink() {
     }
     if (fds[0].revents == 0) continue;
 
-    const ssize_t n = recv(socketFd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+    ssize_t n = 0;
+    {
+      // Bytes move from the socket to the reader and are counted in one step,
+      // so that a request leaving meanwhile sees each byte in one place.
+      std::lock_guard<std::mutex> lock(streamMutex_);
+      n = recv(socketFd_, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+      if (n > 0) received_ += static_cast<uint64_t>(n);
+    }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
     if (n <= 0) {
       peerOpen = false;
@@ -125,6 +165,7 @@ void TSocketThread::ReadLink() {
     }
     lastPiece = Clock::now();
     assembler_.SetSecondFamily(secondFamily_);
+    assembler_.SetMagic(magic_);
     std::size_t used = 0;
     while (used < static_cast<std::size_t>(n)) {
       used += assembler_.Append(readBuffer_.data() + used, static_cast<std::size_t>(n) - used);

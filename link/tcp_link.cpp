@@ -87,6 +87,7 @@ void TcpLink::Close() {
 
 void TcpLink::Send(const FrameBuffer& txBuffer) {
   if (fd_ < 0) return;
+  if (beforeSend_) beforeSend_();
   const uint8_t* p = txBuffer.data() + 1;
   std::size_t left = kTcpFrameSize;
   while (left > 0) {

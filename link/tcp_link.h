@@ -35,9 +35,12 @@ class TcpLink : public Transport {
   int Fd() const { return fd_; }
 
   void Send(const FrameBuffer& txBuffer) override;
+  // Runs before every request leaves (the reader marks what came before it).
+  void SetBeforeSend(std::function<void()> hook) { beforeSend_ = std::move(hook); }
 
  private:
   int fd_ = -1;
+  std::function<void()> beforeSend_;
 };
 
 }  // namespace lumera

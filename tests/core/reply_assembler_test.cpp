@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "link/frame_codes.h"
@@ -70,7 +71,7 @@ TEST(ReplyAssemblerTest, ShortAndFullReadsAreWholeAtOnce) {
   const std::vector<uint8_t> fwEnd = Reply(FrameCode::FwMainEnd, 10);
   a.Append(fwEnd.data(), fwEnd.size());
   EXPECT_TRUE(a.Complete());
-  a.Clear();
+  a.Next();
   EXPECT_TRUE(a.Empty());
   // A box that always answers with a whole frame.
   const std::vector<uint8_t> full = Reply(FrameCode::SelectWindow, 512);
@@ -97,9 +98,90 @@ TEST(ReplyAssemblerTest, AFrameNeverGrowsPast512Bytes) {
   EXPECT_EQ(a.Append(more.data(), more.size()), 212u);
   EXPECT_TRUE(a.Complete());
   EXPECT_EQ(a.Size(), 512u);
-  a.Clear();
+  a.Next();
   EXPECT_EQ(a.Append(more.data() + 212, 88), 88u);
   EXPECT_EQ(a.Size(), 88u);
+}
+
+// Feeds a stream to the assembler in pieces of the given sizes, as the reader
+// does, and returns the replies it gives out.
+std::vector<std::vector<uint8_t>> Gather(const std::vector<uint8_t>& stream,
+                                         const std::vector<std::size_t>& pieces) {
+  ReplyAssembler a;
+  std::vector<std::vector<uint8_t>> out;
+  std::size_t at = 0;
+  for (std::size_t i = 0; at < stream.size(); ++i) {
+    const std::size_t n = std::min(pieces[i % pieces.size()], stream.size() - at);
+    std::size_t used = 0;
+    while (used < n) {
+      used += a.Append(stream.data() + at + used, n - used);
+      if (a.Complete()) {
+        out.emplace_back(a.Data(), a.Data() + a.Size());
+        a.Next();
+      }
+    }
+    at += n;
+  }
+  return out;
+}
+
+struct Sent {
+  uint32_t code;
+  std::size_t carries;
+};
+const Sent kConversation[] = {
+    {FrameCode::Identify, 22},     {FrameCode::ReadSystemInfo, 200},
+    {FrameCode::ReadPicture, 56},  {FrameCode::SendCommand, 8},
+    {FrameCode::SendCommand, 8},   {FrameCode::ReadWarpGrid, 352},
+    {FrameCode::ReadRawGrid, 412}, {FrameCode::ReadStatus, 392},
+    {FrameCode::SelectWindow, 8},  {0x4242, 512},
+};
+
+// The box pads every reply to 512 bytes, and the network cuts the stream
+// anywhere: every reply goes out once, whole as far as it carries, and the
+// padding behind it is never taken for the next reply.
+TEST(ReplyAssemblerTest, PaddedRepliesCutAnywhereComeOutOneEach) {
+  std::vector<uint8_t> stream;
+  for (std::size_t i = 0; i < std::size(kConversation); ++i) {
+    std::vector<uint8_t> r = Reply(kConversation[i].code, 512);
+    for (std::size_t b = 8; b < 512; ++b) r[b] = static_cast<uint8_t>(i * 31 + b);
+    stream.insert(stream.end(), r.begin(), r.end());
+  }
+  const std::vector<std::vector<std::size_t>> cuts = {
+      {512}, {256}, {5}, {7, 300}, {21, 2}, {100, 412}, {1024}, {511, 1, 3}, {6000}};
+  for (const auto& pieces : cuts) {
+    SCOPED_TRACE(::testing::PrintToString(pieces));
+    const auto replies = Gather(stream, pieces);
+    ASSERT_EQ(replies.size(), std::size(kConversation));
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      const std::size_t carries = kConversation[i].carries;
+      ASSERT_GE(replies[i].size(), carries) << i;
+      EXPECT_TRUE(std::equal(replies[i].begin(), replies[i].end(), stream.begin() + 512 * i)) << i;
+    }
+  }
+}
+
+// A box that sends only what each reply carries: two replies in one read are
+// two replies, whatever the cut.
+TEST(ReplyAssemblerTest, ShortRepliesInOneReadAreTakenApart) {
+  std::vector<uint8_t> stream;
+  std::vector<std::size_t> starts;
+  for (const Sent& s : kConversation) {
+    if (s.code == 0x4242) continue;
+    starts.push_back(stream.size());
+    const std::vector<uint8_t> r = Reply(s.code, s.carries);
+    stream.insert(stream.end(), r.begin(), r.end());
+  }
+  for (const auto& pieces : std::vector<std::vector<std::size_t>>{{512}, {30}, {3, 600}}) {
+    SCOPED_TRACE(::testing::PrintToString(pieces));
+    const auto replies = Gather(stream, pieces);
+    ASSERT_EQ(replies.size(), starts.size());
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+      const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : stream.size();
+      EXPECT_EQ(replies[i], std::vector<uint8_t>(stream.begin() + starts[i], stream.begin() + end))
+          << i;
+    }
+  }
 }
 
 }  // namespace
