@@ -476,7 +476,8 @@ void TMainForm::DispatchReply(const uint8_t* data, std::size_t size, bool withRe
   ClearBuffer(session_.RxBuffer);
   const std::size_t offset = withReportId ? 0 : 1;
   const std::size_t room = kFrameBufferSize - offset;
-  std::memcpy(session_.RxBuffer.data() + offset, data, size < room ? size : room);
+  if (data && size > 0)
+    std::memcpy(session_.RxBuffer.data() + offset, data, size < room ? size : room);
   switch (session_.LinkMode) {
     case LinkMode::Normal:
       engine_.HandleReply();
