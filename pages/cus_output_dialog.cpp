@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "app/scroll_bar.h"
 #include "link/command_templates.h"
+#include "pages/exchange_guard.h"
 #include "pages/timing_table.h"
 
 namespace lumera {
@@ -134,7 +135,8 @@ void TCusOutput::SBCusWidthChange(int position) {
 void TCusOutput::SBCusWidthScroll(int code) {
   if (code != TScrollBarEx::kScrollEnd) return;
   const auto width = static_cast<uint16_t>(sbWidth_->value());
-  if (TimingExceedsLimit(width, ShownHeight(), cusRate_)) {
+  // Over the limit, or the box busy with another exchange: the bar goes back.
+  if (ExchangeRunning(main_.Session()) || TimingExceedsLimit(width, ShownHeight(), cusRate_)) {
     sbWidth_->setValue(ShownWidth());
     return;
   }
@@ -149,7 +151,7 @@ void TCusOutput::SBCusHeightChange(int position) {
 void TCusOutput::SBCusHeightScroll(int code) {
   if (code != TScrollBarEx::kScrollEnd) return;
   const auto height = static_cast<uint16_t>(sbHeight_->value());
-  if (TimingExceedsLimit(ShownWidth(), height, cusRate_)) {
+  if (ExchangeRunning(main_.Session()) || TimingExceedsLimit(ShownWidth(), height, cusRate_)) {
     sbHeight_->setValue(ShownHeight());
     return;
   }
@@ -160,7 +162,7 @@ void TCusOutput::SBCusHeightScroll(int code) {
 void TCusOutput::CBRateChange(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kRateTable))) return;
   const uint8_t rate = kRateTable[index];
-  if (TimingExceedsLimit(ShownWidth(), ShownHeight(), rate)) {
+  if (ExchangeRunning(main_.Session()) || TimingExceedsLimit(ShownWidth(), ShownHeight(), rate)) {
     // Back to the stored rate; a stored rate the list does not have leaves
     // the list where it was before this choice.
     const int stored = RateIndexOf(cusRate_);

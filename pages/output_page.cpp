@@ -13,6 +13,7 @@
 #include "conversation/pauser.h"
 #include "link/command_templates.h"
 #include "pages/cus_output_dialog.h"
+#include "pages/exchange_guard.h"
 #include "pages/timing_table.h"
 
 namespace lumera {
@@ -98,7 +99,8 @@ OutputPage::OutputPage(TMainForm& form) : form_(form), page_(form.PageWidget(kPa
   // GOutbtnCus has its own handler, in or out of the group.
   QObject::connect(cus, &QToolButton::clicked, context, [this] { GOutbtnCusClick(); });
   QObject::connect(rgHdcp_, &TRadioGroup::Click, context, [this] { RGHDCPOutputClick(); });
-  QObject::connect(cbDeepColor_, &QCheckBox::toggled, context, [this] { CBDeepColorClick(); });
+  // clicked, unlike toggled, is the operator's choice only.
+  QObject::connect(cbDeepColor_, &QCheckBox::clicked, context, [this] { CBDeepColorClick(); });
   QObject::connect(rb3dOutput_, &TRadioGroup::Click, context, [this] { RB3DOutputClick(); });
 }
 
@@ -202,8 +204,21 @@ void OutputPage::RefreshOutputTab() {
   cbDeepColor_->setChecked(Get(e, WindowSetupField::DeepColour) != 0);
 }
 
+bool OutputPage::Busy() const {
+  return ExchangeRunning(form_.Session());
+}
+
+void OutputPage::ShowAgain() {
+  BoxSession& s = form_.Session();
+  const bool guarded = s.Has(LinkFlag::RefreshGuard);
+  s.Set(LinkFlag::RefreshGuard);
+  RefreshOutputTab();
+  if (!guarded) s.Clear(LinkFlag::RefreshGuard);
+}
+
 void OutputPage::OutBtnClick(QAbstractButton* button) {
   if (button == GOutbtnCus()) return;
+  if (Busy()) return ShowAgain();
   CustomLeavesGroup();
   const unsigned tag = button->property("Tag").toUInt();
   const std::optional<uint8_t> code = TimingCodeOfTag(form_.Session().ModelByte, tag);
@@ -216,6 +231,7 @@ void OutputPage::OutBtnClick(QAbstractButton* button) {
 void OutputPage::GOutbtnCusClick() {
   TCusOutput* dialog = form_.CusOutput();
   if (!dialog) return;
+  if (Busy()) return ShowAgain();
   // The window the values came from is the one they go back to, whatever a
   // reply handled meanwhile did to the selection.
   BoxSession& s = form_.Session();
@@ -230,6 +246,8 @@ void OutputPage::GOutbtnCusClick() {
   stCusRes_->setText(QString::fromStdString(CustomTimingText(
       dialog->CusWidth() & 0xFFFF, dialog->CusHeight() & 0xFFFF, dialog->CusRate())));
   if (!apply) return;
+  // The dialog may have been closed while a reply was awaited.
+  if (Busy()) return ShowAgain();
   CustomJoinsGroup();
   Set(e, WindowSetupField::TimingCode, kCustomTimingCode);
   form_.Sender().SendBoxCommand(EncodedCommand(Tpl::OPM, kCustomTag));
@@ -238,11 +256,13 @@ void OutputPage::GOutbtnCusClick() {
 void OutputPage::RGHDCPOutputClick() {
   const int index = rgHdcp_->ItemIndex();
   if (index < 0) return;  // a stored index the list does not have: no choice shown
+  if (Busy() && !form_.Session().Has(LinkFlag::RefreshGuard)) return ShowAgain();
   Set(Setup(), WindowSetupField::HdcpOutput, static_cast<uint8_t>(index));
   form_.Sender().SendBoxCommand(LastDigitCommand(Tpl::HDO, index));
 }
 
 void OutputPage::CBDeepColorClick() {
+  if (Busy()) return ShowAgain();
   const bool on = cbDeepColor_->isChecked();
   Set(Setup(), WindowSetupField::DeepColour, on ? 1 : 0);
   form_.Sender().SendBoxCommand(LastDigitCommand(Tpl::DCM, on ? 1 : 0));
@@ -252,6 +272,7 @@ void OutputPage::RB3DOutputClick() {
   const int index = rb3dOutput_->ItemIndex();
   if (index < 0) return;
   BoxSession& s = form_.Session();
+  if (Busy() && !s.Has(LinkFlag::RefreshGuard)) return ShowAgain();
   Set(Setup(), WindowSetupField::Output3D, static_cast<uint8_t>(index));
   if (s.Has(LinkFlag::RefreshGuard)) return;
   s.ConversationStep = kWallRereadStep;

@@ -56,6 +56,10 @@ class OutputPage : public Page {
   void CustomJoinsGroup();
   void CustomLeavesGroup();
   void ShowCustomTiming();
+  // Shows the image's choices again in place of an edit the busy box did
+  // not get.
+  void ShowAgain();
+  bool Busy() const;
   uint8_t* Setup();
 
   TMainForm& form_;

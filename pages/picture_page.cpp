@@ -17,6 +17,7 @@
 #include "conversation/pauser.h"
 #include "link/command_templates.h"
 #include "pages/about_page.h"
+#include "pages/exchange_guard.h"
 #include "pages/picture_rules.h"
 #include "pages/rotation_glyph.h"
 
@@ -205,12 +206,19 @@ bool PicturePage::Loading() const {
   return form_.Session().Has(LinkFlag::RefreshGuard);
 }
 
+bool PicturePage::Busy() const {
+  return ExchangeRunning(form_.Session());
+}
+
 void PicturePage::BarChange(Bar bar, int position) {
   const BarSpec& row = kBars[bar];
   readouts_[bar]->setText(QString::number(position * row.factor));
   // A load only shows the image. Storing the shown position back would turn
-  // every percentage gain the box reported into its rounded neighbour.
-  if (Loading()) return;
+  // every percentage gain the box reported into its rounded neighbour. A bar
+  // moved while the box is busy is put back when the move ends.
+  if (Loading() || Busy()) return;
+  MoveOrigin& origin = origins_[bar];
+  if (!origin.active) origin = {true, form_.Session().SelectedWindow, Get(Picture(), row.field)};
   const bool percent = row.gain && GainsInPercent();
   Set(Picture(), row.field,
       percent ? PercentToGain(position) : static_cast<uint8_t>(position < 0 ? 0 : position));
@@ -219,7 +227,21 @@ void PicturePage::BarChange(Bar bar, int position) {
 void PicturePage::BarScroll(Bar bar, int code) {
   if (code != TScrollBarEx::kScrollEnd) return;
   const BarSpec& row = kBars[bar];
+  const MoveOrigin origin = origins_[bar];
+  origins_[bar] = {};
+  if (Busy()) {
+    if (origin.active)
+      Set(form_.Session().Image.PictureSettings.Entry(origin.window), row.field, origin.value);
+    ShowBar(bar);
+    return;
+  }
   form_.Sender().SendBoxCommand(EncodedCommand(*row.command, bars_[bar]->value() * row.factor));
+}
+
+void PicturePage::ShowBar(Bar bar) {
+  const QSignalBlocker quiet(bars_[bar]);
+  LoadBar(bar, Get(Picture(), kBars[bar].field));
+  readouts_[bar]->setText(QString::number(bars_[bar]->value() * kBars[bar].factor));
 }
 
 void PicturePage::SBBriChange(int p) {
@@ -277,6 +299,11 @@ void PicturePage::SetGainsEnabled(bool enabled) {
 
 void PicturePage::CBColorChange(int index) {
   if (index < 0 || index > kCustomColour) return;
+  if (Busy()) {
+    const uint8_t stored = Get(Picture(), PictureField::ColourTemp);
+    cbColor_->setCurrentIndex(stored <= kCustomColour ? stored : -1);
+    return;
+  }
   // Only "Custom" lets the gains move; the presets set their own gains in the
   // box and the tool never writes gains for them.
   SetGainsEnabled(index == kCustomColour);
@@ -290,6 +317,11 @@ void PicturePage::PressRotation(int orientation) {
 
 void PicturePage::BtnRotClick(int tag) {
   if (tag < 0 || tag >= kOrientations) return;
+  if (Busy() && !Loading()) {
+    const uint8_t stored = Get(Picture(), PictureField::Orientation);
+    PressRotation(stored < kOrientations ? stored : 0);
+    return;
+  }
   PressRotation(tag);
   Set(Picture(), PictureField::Orientation, static_cast<uint8_t>(tag));
   if (Loading()) return;
@@ -299,6 +331,11 @@ void PicturePage::BtnRotClick(int tag) {
 void PicturePage::RGScalingClick() {
   const int index = rgScaling_->ItemIndex();
   if (index < 0) return;
+  if (Busy() && !Loading()) {
+    rgScaling_->SetItemIndex(
+        ScalingIndexOfCode(Get(Picture(), PictureField::Scaling), rgScaling_->Count()));
+    return;
+  }
   form_.Sender().SendBoxCommand(EncodedCommand(Tpl::XCL, index));
   // A load may show a code the radios cannot hold (5 on a two-item box, or
   // anything the box reports); showing it must not rewrite it.
@@ -310,7 +347,12 @@ void PicturePage::RGInputClick() {
   const int index = rgInput_->ItemIndex();
   BoxSession& s = form_.Session();
   if (index < 0 || Loading()) return;
-  if (InputIndexOfCode(s.ModelByte, Get(Setup(), WindowSetupField::InputCode)) == index) return;
+  const int stored = InputIndexOfCode(s.ModelByte, Get(Setup(), WindowSetupField::InputCode));
+  if (stored == index) return;
+  if (Busy()) {
+    rgInput_->SetItemIndex(stored);
+    return;
+  }
   form_.ShowWaitDialog(4000);
   s.Set(LinkFlag::RereadRequested);
   Set(Setup(), WindowSetupField::InputCode, MapInput(s.ModelByte, index));
@@ -321,6 +363,10 @@ void PicturePage::RB3DInputClick() {
   const int index = rb3DInput_->ItemIndex();
   if (index < 0) return;
   BoxSession& s = form_.Session();
+  if (Busy() && !Loading()) {
+    rb3DInput_->SetItemIndex(Get(Setup(), WindowSetupField::Input3D));
+    return;
+  }
   Set(Setup(), WindowSetupField::Input3D, static_cast<uint8_t>(index));
   if (Loading()) return;
   // The reply starts the wall re-read, which re-enables the window.
@@ -335,6 +381,11 @@ void PicturePage::RGAudioClick() {
   const int index = rgAudio_->ItemIndex();
   if (index < 0 || Loading()) return;
   uint8_t* setup = Setup();
+  if (Busy()) {
+    rgAudio_->SetItemIndex(AudioIndexOf(Get(setup, WindowSetupField::AudioMute),
+                                        Get(setup, WindowSetupField::AudioSource)));
+    return;
+  }
   if (index == 2) {
     Set(setup, WindowSetupField::AudioMute, 1);
   } else {
@@ -352,7 +403,7 @@ void PicturePage::LoadBar(Bar bar, uint8_t value) {
 
 void PicturePage::RefreshPictureTab() {
   BoxSession& s = form_.Session();
-  uint8_t* picture = Picture();
+  const uint8_t* picture = Picture();
   const uint8_t* setup = Setup();
   for (int i = kBri; i <= kXat; ++i) LoadBar(static_cast<Bar>(i), Get(picture, kBars[i].field));
   for (int i = kRgn; i <= kBgn; ++i) LoadBar(static_cast<Bar>(i), Get(picture, kBars[i].field));
@@ -373,13 +424,14 @@ void PicturePage::RefreshPictureTab() {
   rgScaling_->SetItemIndex(
       ScalingIndexOfCode(Get(picture, PictureField::Scaling), rgScaling_->Count()));
 
-  if (Get(picture, PictureField::Orientation) >= kOrientations)
-    Set(picture, PictureField::Orientation, 0);
+  // An orientation the buttons do not have shows as the first; the image
+  // keeps it until the operator chooses one.
+  const uint8_t orientation = Get(picture, PictureField::Orientation);
   const Family family = FamilyOf(s.ModelByte);
   const uint8_t pipMode =
       Get(s.Image.SubWindowLayout.Entry(s.SelectedWindow), SubWindowField::PipMode);
   const RotationView view =
-      RotationViewFor(family, pipMode, Get(picture, PictureField::Orientation));
+      RotationViewFor(family, pipMode, orientation < kOrientations ? orientation : 0);
   for (std::size_t i = 0; i < rotButtons_.size(); ++i)
     if (view.buttonEnabled[i]) rotButtons_[i]->setEnabled(*view.buttonEnabled[i]);
   if (view.groupEnabled) about_.RBRotation()->setEnabled(*view.groupEnabled);

@@ -77,6 +77,8 @@ class PicturePage : public Page {
 
   void BarChange(Bar bar, int position);
   void BarScroll(Bar bar, int code);
+  // Shows a bar and its read-out as the image holds them, without an edit.
+  void ShowBar(Bar bar);
   // Sets a bar from an image byte; gains go through the percentage on the
   // boxes whose gain bars run in percent.
   void LoadBar(Bar bar, uint8_t value);
@@ -86,11 +88,20 @@ class PicturePage : public Page {
   uint8_t* Setup();
   bool GainsInPercent() const;
   bool Loading() const;
+  bool Busy() const;
 
   TMainForm& form_;
   AboutPage& about_;
   std::array<TScrollBarEx*, kBarCount> bars_{};
   std::array<QLabel*, kBarCount> readouts_{};
+  // Where a bar's move began in the image: a move that ends while the box is
+  // busy is taken back.
+  struct MoveOrigin {
+    bool active = false;
+    uint8_t window = 0;
+    uint8_t value = 0;
+  };
+  std::array<MoveOrigin, kBarCount> origins_{};
   QComboBox* cbColor_ = nullptr;
   TRadioGroup* rgInput_ = nullptr;
   TRadioGroup* rb3DInput_ = nullptr;

@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/main_form.h"
 #include "app/radio_group.h"
 #include "app/scroll_bar.h"
 #include "pages/cus_output_dialog.h"
+#include "pages/timing_table.h"
 #include "support/fake_message_boxes.h"
 #include "support/recording_pauser.h"
 #include "support/recording_transport.h"
@@ -318,6 +320,77 @@ TEST_F(OutputPageTest, HdcpDeepColourAnd3DOutput) {
   EXPECT_TRUE(form->Busy());
   EXPECT_EQ(pauser.pauses, std::vector<uint32_t>{5000});
   form->SetBusy(false);
+}
+
+// While a reply is awaited the box is someone else's: a timing button, HDCP,
+// deep colour, 3D output and the customised dialog send nothing, store
+// nothing, and the page shows the image again.
+TEST_F(OutputPageTest, NothingIsSentWhileAReplyIsAwaited) {
+  Connect();
+  for (uint8_t model : {0x14, 0x04}) {
+    SCOPED_TRACE(int{model});
+    Model(model);
+    form->show();
+    Set(Setup(), WindowSetupField::TimingCode, model == 0x14 ? 36 : 8);
+    Set(Setup(), WindowSetupField::HdcpOutput, 1);
+    Set(Setup(), WindowSetupField::Output3D, 2);
+    SetCustom(1280, 720, 60);
+    Load();
+    auto* pressed = form->findChild<QToolButton*>(model == 0x14 ? "UOutbtn2" : "GOutbtn13");
+    ASSERT_TRUE(pressed->isChecked());
+    const SettingsImage before = S().Image;
+    S().ConversationStep = 2020;
+    transport.frames.clear();
+
+    QToolButton* other = model == 0x14 ? page->UOutButtons()[5] : page->GOutButtons()[5];
+    QTest::mouseClick(other, Qt::LeftButton);
+    QTest::mouseClick(page->RGHDCPOutput()->Button(2), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(page->CBDeepColor(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(page->RB3DOutput()->Button(4), Qt::LeftButton, {}, QPoint(4, 4));
+    bool dialogShown = false;
+    dialog->SetModalRunner([&](TCusOutput& d) {
+      dialogShown = true;
+      return d.result();
+    });
+    if (model == 0x04) QTest::mouseClick(page->GOutbtnCus(), Qt::LeftButton);
+
+    EXPECT_TRUE(transport.frames.empty());
+    EXPECT_TRUE(S().Image == before);
+    EXPECT_TRUE(pressed->isChecked());
+    EXPECT_FALSE(other->isChecked());
+    EXPECT_EQ(page->RGHDCPOutput()->ItemIndex(), 1);
+    EXPECT_FALSE(page->CBDeepColor()->isChecked());
+    EXPECT_EQ(page->RB3DOutput()->ItemIndex(), 2);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(pauser.pauses.empty());
+    EXPECT_EQ(S().ConversationStep, 2020u);
+    S().ConversationStep = 0;
+  }
+}
+
+// The dialog stays up while replies are handled behind it: an edit made while
+// one is awaited goes back, and Apply then switches nothing.
+TEST_F(OutputPageTest, TheCustomisedDialogSendsNothingWhileAReplyIsAwaited) {
+  Model(0x04);
+  Connect();
+  SetCustom(1280, 720, 60);
+  RunDialog([this](TCusOutput& d) {
+    S().ConversationStep = 2038;
+    d.SBCusWidth()->UserMove({1920});
+    d.SBCusHeight()->UserMove({1080});
+    Choose(d.CBRate(), 0);
+    EXPECT_EQ(d.SBCusWidth()->value(), 1280);
+    EXPECT_EQ(d.STCusOutW()->text(), "1280");
+    EXPECT_EQ(d.SBCusHeight()->value(), 720);
+    EXPECT_EQ(d.CBRate()->currentText(), "60 Hz");
+    d.TntButton1()->click();
+  });
+  EXPECT_TRUE(transport.frames.empty());
+  EXPECT_EQ(Get(Setup(), WindowSetupField::CusWidth), 1280);
+  EXPECT_EQ(Get(Setup(), WindowSetupField::CusRate), 60);
+  EXPECT_NE(Get(Setup(), WindowSetupField::TimingCode), kCustomTimingCode);
+  EXPECT_FALSE(page->GOutbtnCus()->isChecked());
 }
 
 TEST_F(OutputPageTest, OfflineEditsStoreButNeitherSendNorBlock) {

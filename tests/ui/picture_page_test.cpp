@@ -19,6 +19,7 @@
 #include "dialogs/wait_form.h"
 #include "link/frame_codes.h"
 #include "pages/about_page.h"
+#include "support/choose_item.h"
 #include "support/form_test.h"
 #include "support/scroll_thumb.h"
 
@@ -356,8 +357,10 @@ TEST_F(PicturePageTest, ThreeDInputStartsTheWallRereadAndHoldsTheWindow) {
   EXPECT_FALSE(form->isEnabled());
   form->SetBusy(false);
 
-  // Off line: stored, nothing sent, no pause, the window stays usable.
+  // Off line (the disconnect ended the chain): stored, nothing sent, no
+  // pause, the window stays usable.
   S().Clear(LinkFlag::Connected);
+  S().ConversationStep = 0;
   pauser.pauses.clear();
   page->RB3DInput()->Button(3)->click();
   EXPECT_EQ(Setup()[14], 3);
@@ -475,14 +478,73 @@ TEST_F(PicturePageTest, OutOfRangeBytesLoadSafely) {
     EXPECT_EQ(Bar(PicturePage::kBri)->value(), 100);
     EXPECT_EQ(Readout(PicturePage::kXha), "100");
     EXPECT_EQ(page->CBColor()->currentIndex(), -1);
-    EXPECT_EQ(Pic()[9], 0);
     EXPECT_TRUE(page->RotButtons()[0]->isChecked());
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(Pic()[i], 0xFF) << "byte " << i;
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(Pic()[i], 0xFF) << "byte " << i;
     EXPECT_EQ(Pic()[10], 0xFF);
     EXPECT_EQ(Setup()[14], 0xFF);
     EXPECT_TRUE(link.frames.empty());
     S().Clear(LinkFlag::Connected);
   }
+}
+
+// While a reply is awaited the box is someone else's: no bar, list, radio or
+// button sends, nothing is stored, and every control shows the image again.
+TEST_F(PicturePageTest, NothingIsSentWhileAReplyIsAwaited) {
+  Model(kFamilyG4);
+  Connect();
+  form->show();
+  QApplication::processEvents();
+  const uint8_t picture[11] = {12, 34, 6, 78, 90, 3, 10, 20, 30, 4, 1};
+  for (std::size_t i = 0; i < 11; ++i) Pic()[i] = picture[i];
+  Setup()[3] = 2;
+  Setup()[14] = 3;
+  Setup()[16] = 0;
+  Setup()[17] = 1;
+  Load();
+  const SettingsImage before = S().Image;
+  S().ConversationStep = 2038;
+
+  Bar(PicturePage::kBri)->UserMove({40, 45});
+  Bar(PicturePage::kRgn)->UserMove({99});
+  test::ChooseItem(page->CBColor(), 0);
+  QTest::mouseClick(page->RotButtons()[2], Qt::LeftButton);
+  for (TRadioGroup* group :
+       {page->RGInput(), page->RB3DInput(), page->RGAudio(), page->RGScaling()})
+    QTest::mouseClick(group->Button(0), Qt::LeftButton, {}, QPoint(4, 4));
+
+  EXPECT_TRUE(link.frames.empty());
+  EXPECT_TRUE(S().Image == before) << "the image is untouched";
+  EXPECT_EQ(Bar(PicturePage::kBri)->value(), 12);
+  EXPECT_EQ(Readout(PicturePage::kBri), "12");
+  EXPECT_EQ(Bar(PicturePage::kRgn)->value(), 10);
+  EXPECT_EQ(page->CBColor()->currentText(), "Custom");
+  EXPECT_TRUE(page->RotButtons()[4]->isChecked());
+  EXPECT_EQ(page->RGInput()->ItemIndex(), 2);
+  EXPECT_EQ(page->RB3DInput()->ItemIndex(), 3);
+  EXPECT_EQ(page->RGAudio()->ItemIndex(), 1);
+  EXPECT_EQ(page->RGScaling()->ItemIndex(), 1);
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_TRUE(pauser.pauses.empty());
+  EXPECT_FALSE(S().Has(LinkFlag::WaitShown));
+  EXPECT_EQ(S().ConversationStep, 2038u);
+
+  // A move begun while the box was free and ended while it is not is taken
+  // back from the image too: the box never heard of it.
+  S().ConversationStep = 0;
+  TScrollBarEx* contrast = Bar(PicturePage::kCon);
+  contrast->setValue(50);
+  contrast->setValue(60);
+  EXPECT_EQ(Pic()[1], 60);
+  S().ConversationStep = 2020;
+  emit contrast->Scroll(TScrollBarEx::kScrollEnd);
+  EXPECT_EQ(Pic()[1], 34);
+  EXPECT_EQ(contrast->value(), 34);
+  EXPECT_EQ(Readout(PicturePage::kCon), "34");
+  EXPECT_TRUE(link.frames.empty());
+
+  S().ConversationStep = 0;
+  contrast->UserMove({35});
+  EXPECT_EQ(Only(), "s00CON+035\r\n");
 }
 
 TEST_F(PicturePageTest, FamilyMHasNoThreeDInputOrAudio) {
