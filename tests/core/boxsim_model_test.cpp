@@ -463,6 +463,32 @@ TEST(BoxModel, OnlyTheLastWindowsDoneFrameIsFollowedByAFrameOfTheBox) {
   EXPECT_EQ(box.response.count, 1u);
 }
 
+// The frame after an upload can come late or not at all, as a box may do.
+TEST(BoxModel, TheFrameAfterAnUploadCanBeLateOrWithheld) {
+  const struct {
+    const char* option;
+    std::size_t frames;
+    unsigned laterMs;
+  } cases[] = {{"0", 2, 0}, {"250", 2, 250}, {"never", 1, 0}};
+  for (const auto& c : cases) {
+    const char* argv[] = {"lumera-boxsim", "--model", "0x11", "--upload-done-frame-ms", c.option};
+    SimOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(5, argv, options, error)) << error;
+    Box box(options.box);
+    box.Ask(Request(FrameCode::WriteBlocksDone).U8(8, 0).U8(9, 2).U8(10, 0xCF));
+    EXPECT_EQ(box.response.count, c.frames) << c.option;
+    EXPECT_EQ(box.response.laterMs[1], c.laterMs) << c.option;
+  }
+  const char* inlineNever[] = {"lumera-boxsim", "--upload-done-frame-ms=never"};
+  const char* bad[] = {"lumera-boxsim", "--upload-done-frame-ms", "soon"};
+  SimOptions options;
+  std::string error;
+  EXPECT_TRUE(ParseOptions(2, inlineNever, options, error));
+  EXPECT_EQ(options.box.uploadDoneFrameMs, -1);
+  EXPECT_FALSE(ParseOptions(3, bad, options, error));
+}
+
 TEST(BoxModel, ProfilesAllResetAndFactoryReset) {
   Box box;
   box.Ask(Command("s00BRI+010\r\n"));

@@ -509,7 +509,7 @@ TEST_F(BoxsimTest, EndsOnSigtermAndListsItsOptions) {
        {"--address", "--port", "--model", "--version", "--version-text", "--l-variant", "--k712",
         "--signal-after", "--timing-change-after", "--log", "--stop-after", "--delay-ms",
         "--bad-magic-every", "--split", "--close-after", "--board-channels",
-        "--empty-board-answers", "--exit-on-stdin-eof"})
+        "--empty-board-answers", "--exit-on-stdin-eof", "--upload-done-frame-ms"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

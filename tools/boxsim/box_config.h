@@ -29,6 +29,9 @@ struct BoxConfig {
   bool inputExtra = true;           // ReadInputInfo carries the InputExtra marker
   uint8_t warpMode = 2;             // every window's warp mode at start (2 = 3x3)
   bool subSignals = false;          // signals on the sub-window inputs of window 1
+  // The frame the box sends unasked after the last WriteBlocksDone of an
+  // upload: how much later than that reply it goes (negative: never).
+  int uploadDoneFrameMs = 0;
 
   // Scenario: seconds after the first client connected (negative: never).
   int signalAfterSec = -1;

@@ -184,6 +184,7 @@ void BoxModel::ApplyDueEvents() {
 void BoxModel::Answer(const uint8_t* rq, BoxResponse& response) {
   ApplyDueEvents();
   response.count = 1;
+  response.laterMs.fill(0);
   response.closeConnection = false;
   const uint32_t code = ReadU32(rq + 4);
   if (FirmwareSilenced(code)) {
@@ -295,9 +296,10 @@ void BoxModel::Answer(const uint8_t* rq, BoxResponse& response) {
       // After the last window's done frame the box reports, unasked, that
       // the uploaded settings are in force; the tool's upload chain waits
       // for exactly that frame.
-      if (ApplyBlocksDone(rq)) {
+      if (ApplyBlocksDone(rq) && config_.uploadDoneFrameMs >= 0) {
         BeginReply(response.frames[1], C::WriteBlocksDone);
         response.frames[1][8] = 1;
+        response.laterMs[1] = static_cast<unsigned>(config_.uploadDoneFrameMs);
         response.count = 2;
       }
       break;

@@ -20,6 +20,8 @@ struct BoxResponse {
   static constexpr std::size_t kMaxFrames = 2;
   std::array<WireFrame, kMaxFrames> frames{};
   std::size_t count = 0;
+  // How much later than the first frame each further frame goes.
+  std::array<unsigned, kMaxFrames> laterMs{};
   bool closeConnection = false;  // the box restarts and drops the link
 };
 

@@ -184,7 +184,7 @@ void BoxServer::Process(Clock::time_point now) {
       WriteU32(out.frame.data(), ~ReplyMagic);
     out.sent = 0;
     out.limit = config_.split ? config_.splitAt : kTcpFrameSize;
-    out.due = now + std::chrono::milliseconds(config_.delayMs);
+    out.due = now + std::chrono::milliseconds(config_.delayMs + response_.laterMs[i]);
     out.number = number;
   }
   if (response_.closeConnection) closePending_ = true;

@@ -64,6 +64,10 @@ The box:
                            3 5x3, 4 9x5, 5 17x9, 7 WALL, others read as 2x2)
   --sub-signals            signals on the three sub-window inputs of window 1
                            (1920x1080, 1920x540 interlaced, 1280x720)
+  --upload-done-frame-ms MS|never
+                           send the frame that follows the last
+                           WriteBlocksDone of an upload MS ms late (default
+                           0), or never
 
 Scenario (seconds counted from the first client's connection):
   --signal-after SEC       a signal appears on a window's input after SEC
@@ -182,6 +186,15 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& out, std::strin
       box.warpMode = static_cast<uint8_t>(n);
     } else if (arg == "--sub-signals") {
       ok = flag(box.subSignals);
+    } else if (arg == "--upload-done-frame-ms") {
+      if (hasInline ? inlineValue == "never"
+                    : i + 1 < argc && std::string_view(argv[i + 1]) == "never") {
+        ok = value(v);
+        box.uploadDoneFrameMs = -1;
+      } else {
+        ok = number(0, 600000, n);
+        box.uploadDoneFrameMs = static_cast<int>(n);
+      }
     } else if (arg == "--signal-after") {
       ok = number(0, 86400, n);
       box.signalAfterSec = static_cast<int>(n);
