@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "app/connection_controller.h"
+#include "app/file_dialogs.h"
 #include "app/ip_address_edit.h"
 #include "app/message_boxes.h"
 #include "app/radio_group.h"
@@ -43,6 +44,7 @@
 #include "pages/sub_win_page.h"
 #include "pages/wall_page.h"
 #include "pages/window_selection.h"
+#include "persistence/setting_file_buttons.h"
 #include "warp/warp_page.h"
 
 namespace lumera {
@@ -80,7 +82,8 @@ TMainForm::TMainForm(const std::vector<std::string>& args, MessageBoxes& message
       engine_(session_),
       builders_(session_, sender_, [this] { return LinkTypeByte(); }),
       messages_(messages),
-      pauser_(pauser) {
+      pauser_(pauser),
+      qtFileDialogs_(std::make_unique<QtFileDialogs>(this)) {
   setObjectName(QStringLiteral("MainForm"));
   sender_.SetObserver(this);
   tmrStatus_ = new QTimer(this);
@@ -312,6 +315,7 @@ void TMainForm::AddPages() {
   AddPage(kPageVideoWall, std::make_unique<WallPage>(*this));
   AddPage(kPagePipSetting, std::make_unique<PipPage>(*this, subWinPage));
   AddPage(kPageSubWin, std::move(subWin));
+  AddPage(-1, std::make_unique<SettingFileButtons>(*this));
 }
 
 // "Ethernet Config" with its labels and choices; the address entries are

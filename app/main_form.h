@@ -33,6 +33,7 @@ namespace lumera {
 class ConnectionController;
 class FirmwareDownload;
 class FirmwareGroup;
+class FileDialogs;
 class MessageBoxes;
 class Pauser;
 class TIpAddressEdit;
@@ -76,6 +77,10 @@ class TMainForm : public QWidget, public SendObserver {
   FrameBuilders& Builders() { return builders_; }
   MessageBoxes& Messages() { return messages_; }
   Pauser& Pauses() { return pauser_; }
+  // The open and save dialogs; tests put their own in place (nullptr: the
+  // real ones again).
+  FileDialogs& Files() { return fileDialogs_ ? *fileDialogs_ : *qtFileDialogs_; }
+  void SetFileDialogs(FileDialogs* dialogs) { fileDialogs_ = dialogs; }
 
   // A received frame, on the UI thread. TCP replies start at frame byte 0;
   // HID reports start with the report-id byte. The rest of the receive buffer
@@ -227,6 +232,8 @@ class TMainForm : public QWidget, public SendObserver {
   std::array<Page*, kPageCount> pageHandlers_{};
   MessageBoxes& messages_;
   Pauser& pauser_;
+  std::unique_ptr<FileDialogs> qtFileDialogs_;
+  FileDialogs* fileDialogs_ = nullptr;
   bool busy_ = false;
   bool busyCursor_ = false;
   bool resizing_ = false;

@@ -311,6 +311,9 @@ void ConversationChains::RegisterProfileReload() {
     form_.Sender().SendFrame();
   });
   e.Register(2012, [this, &s] {
+    // The frame the box sends unasked after an upload may come after the
+    // wait for it ran out and PostLoadRequest went; it is not the answer.
+    if (s.RxFrame().Code() == FrameCode::WriteBlocksDone) return;
     s.TxFrame().SetCode(FrameCode::Identify);
     s.ConversationStep = 990;
     form_.Sender().SendFrame();

@@ -38,6 +38,7 @@ void ReplyWatchdog::Timeout() {
 }
 
 void ReplyWatchdog::FrameSent(uint32_t step) {
+  carryOn_ = nullptr;
   if (handling_ > 0) return;
   const BoxSession& s = form_.Session();
   if (step != 0 || s.Has(LinkFlag::StatusOutstanding)) Arm(Limit(step));
@@ -58,10 +59,23 @@ void ReplyWatchdog::ReplyHandled() {
     Disarm();
 }
 
+void ReplyWatchdog::AwaitUnrequested(std::function<void()> carryOn) {
+  carryOn_ = std::move(carryOn);
+  carryOnStep_ = form_.Session().ConversationStep;
+  Arm(Limit(carryOnStep_));
+}
+
 void ReplyWatchdog::Expire() {
   Disarm();
   BoxSession& s = form_.Session();
   if (!s.Connected()) return;
+  if (carryOn_ && s.ConversationStep == carryOnStep_) {
+    const std::function<void()> next = std::move(carryOn_);
+    carryOn_ = nullptr;
+    next();
+    return;
+  }
+  carryOn_ = nullptr;
   const bool chainLost = s.ConversationStep != 0;
   const bool waitShown = s.Has(LinkFlag::WaitShown);
   if (!chainLost && !s.Has(LinkFlag::StatusOutstanding)) return;

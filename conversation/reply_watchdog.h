@@ -32,6 +32,10 @@ class ReplyWatchdog : public QObject {
   // has returned.
   void ReplyArrived();
   void ReplyHandled();
+  // The chain waits at the current step for a frame the box sends unasked.
+  // The wait gets that step's limit; when it runs out, carryOn continues the
+  // chain in place of the warning. The next frame sent ends the arrangement.
+  void AwaitUnrequested(std::function<void()> carryOn);
   bool Armed() const { return armed_; }
   // Ends the waiting chain; what a time-out runs (public for tests).
   void Expire();
@@ -57,6 +61,8 @@ class ReplyWatchdog : public QObject {
   int handling_ = 0;
   int limitOverrideMs_ = 0;
   std::vector<std::function<void()>> endHooks_;
+  std::function<void()> carryOn_;
+  uint32_t carryOnStep_ = 0;
 };
 
 }  // namespace lumera

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace lumera {
+
+// What an open or save dialog offers: the filter ("Box setting file
+// (*.BSF)") and the suffix a name typed without one gets ("BSF").
+struct FileDialogSpec {
+  QString filter;
+  QString defaultSuffix;
+};
+
+// Every file dialog of the tool goes through here; tests answer them.
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The chosen path, or an empty string when the operator cancelled. The
+  // save dialog asks before a chosen file is replaced.
+  virtual QString OpenFileName(const FileDialogSpec& spec) = 0;
+  virtual QString SaveFileName(const FileDialogSpec& spec) = 0;
+};
+
+class QtFileDialogs : public FileDialogs {
+ public:
+  explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
+  QString OpenFileName(const FileDialogSpec& spec) override;
+  QString SaveFileName(const FileDialogSpec& spec) override;
+
+ private:
+  QString Run(const FileDialogSpec& spec, bool save);
+  QWidget* parent_;
+};
+
+}  // namespace lumera
