@@ -122,12 +122,10 @@ void SettingsUpload::SendPiece(uint32_t step, unsigned w, unsigned item) {
       break;
     case 2002:
       if (item == 0) {
-        SendBlock(UploadBlock::WarpExtras, w, im.WarpMode.Entry(w)[0], 0, im.WarpCorners.Entry(w),
-                  im.WarpCorners.kEntrySize);
+        SendRecord(UploadBlock::WarpExtras, w, im.WarpMode.Entry(w)[0], 0, im.WarpCorners);
       } else {
         // The box takes the curve record twice.
-        SendBlock(UploadBlock::WarpExtras, w, im.WarpMode.Entry(w)[0], kCurveFlag,
-                  im.WarpCurve.Entry(w), im.WarpCurve.kEntrySize);
+        SendRecord(UploadBlock::WarpExtras, w, im.WarpMode.Entry(w)[0], kCurveFlag, im.WarpCurve);
       }
       break;
     case 2003:
@@ -143,37 +141,32 @@ void SettingsUpload::SendPiece(uint32_t step, unsigned w, unsigned item) {
         std::copy_n(im.BlendGamma.Entry(w), gamma, both.begin() + edges);
         SendBlock(UploadBlock::Blend, w, 0, 0, both.data(), both.size());
       } else if (item == 1) {
-        SendBlock(UploadBlock::Blend, w, 1, 0, im.BlackLevel.Entry(w), im.BlackLevel.kEntrySize);
+        SendRecord(UploadBlock::Blend, w, 1, 0, im.BlackLevel);
       } else if (item == 2) {
-        SendBlock(UploadBlock::Blend, w, 2, 0, im.CornerPoints.Entry(w),
-                  im.CornerPoints.kEntrySize);
+        SendRecord(UploadBlock::Blend, w, 2, 0, im.CornerPoints);
       } else {
-        SendBlock(UploadBlock::Blend, w, 3, 0, im.MaskPoints.Entry(w), im.MaskPoints.kEntrySize);
+        SendRecord(UploadBlock::Blend, w, 3, 0, im.MaskPoints);
       }
       break;
     }
     case 2005:
-      SendBlock(UploadBlock::Picture, w, 0, 0, im.PictureSettings.Entry(w),
-                im.PictureSettings.kEntrySize);
+      SendRecord(UploadBlock::Picture, w, 0, 0, im.PictureSettings);
       break;
     case 2006:
-      SendBlock(UploadBlock::Wall, w, 0, 0, im.WallSettings.Entry(w), im.WallSettings.kEntrySize);
+      SendRecord(UploadBlock::Wall, w, 0, 0, im.WallSettings);
       break;
     case 2007:
       if (item == 0) {
-        SendBlock(UploadBlock::SubWindows, w, piece, 0, im.SubWindowLayout.Entry(w),
-                  im.SubWindowLayout.kEntrySize);
+        SendRecord(UploadBlock::SubWindows, w, piece, 0, im.SubWindowLayout);
       } else {
-        SendBlock(UploadBlock::SubWindows, w, piece, 0, im.SubWindowColour.Entry(w),
-                  im.SubWindowColour.kEntrySize);
+        SendRecord(UploadBlock::SubWindows, w, piece, 0, im.SubWindowColour);
       }
       break;
     case 2008:
-      SendBlock(UploadBlock::Edid, w, 0, 0, im.EdidSettings.Entry(w), im.EdidSettings.kEntrySize);
+      SendRecord(UploadBlock::Edid, w, 0, 0, im.EdidSettings);
       break;
     case 2009:
-      SendBlock(UploadBlock::WindowSetup, w, 0, 0, im.WindowSetup.Entry(w),
-                im.WindowSetup.kEntrySize);
+      SendRecord(UploadBlock::WindowSetup, w, 0, 0, im.WindowSetup);
       break;
     default:
       break;

@@ -61,6 +61,12 @@ class SettingsUpload {
   void SendPiece(uint32_t step, unsigned window, unsigned item);
   void SendBlock(uint8_t block, unsigned window, uint8_t piece, uint8_t flag, const uint8_t* data,
                  std::size_t size);
+  // A window's whole record of an image block.
+  template <std::size_t S, std::size_t E>
+  void SendRecord(uint8_t block, unsigned window, uint8_t piece, uint8_t flag,
+                  const Block<S, E>& record) {
+    SendBlock(block, window, piece, flag, record.Entry(window), E);
+  }
   void SendWarpGridPiece(unsigned window, unsigned firstPoint);
   void SendBlocksDone(unsigned window);
   unsigned Windows() const;
