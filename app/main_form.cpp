@@ -130,7 +130,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& args) {
   ApplyOverlapHints();
 
   pcMain_->setCurrentIndex(kPagePicture);
-  connect(pcMain_, &QTabWidget::currentChanged, this, [this] { RunVisiblePageShow(); });
+  connect(pcMain_, &QTabWidget::currentChanged, this, &TMainForm::PCMainChange);
   // The visible page starts out showing the start-up image.
   RunVisiblePageShow();
   for (int i = 1; i < 4; ++i) WindowButton(i)->setEnabled(true);
@@ -497,6 +497,7 @@ void TMainForm::DispatchReply(const uint8_t* data, std::size_t size, bool withRe
   }
   if (connection_) connection_->SyncReaderMode();
   if (watchdog_) watchdog_->ReplyHandled();
+  RunDeferredPageShow();
 }
 
 bool TMainForm::TcpChosen() const {
@@ -525,10 +526,23 @@ void TMainForm::AddPage(int index, std::unique_ptr<Page> page) {
 }
 
 bool TMainForm::RunVisiblePageShow() {
+  pageShowDeferred_ = false;
   Page* page = PageHandler(pcMain_->currentIndex());
   if (!page) return false;
   page->Show();
   return true;
+}
+
+void TMainForm::PCMainChange() {
+  if (session_.Connected() && session_.ConversationStep != 0) {
+    pageShowDeferred_ = true;
+    return;
+  }
+  RunVisiblePageShow();
+}
+
+void TMainForm::RunDeferredPageShow() {
+  if (pageShowDeferred_ && session_.ConversationStep == 0) RunVisiblePageShow();
 }
 
 void TMainForm::TabRefresh(const std::function<void()>& load, bool overlaysForThisModel,

@@ -106,6 +106,13 @@ class TMainForm : public QWidget, public SendObserver {
   Page* PageHandler(int index) const { return pageHandlers_[static_cast<std::size_t>(index)]; }
   // The visible page's show handler, if it has one; returns whether it had.
   bool RunVisiblePageShow();
+  // The operator turned to another page. While a chain waits for its reply the
+  // page's own exchange would take over the chain's step, so its show waits
+  // until the box is idle again.
+  void PCMainChange();
+  // Runs a show that waited for the box, once no reply is awaited.
+  void RunDeferredPageShow();
+  bool PageShowDeferred() const { return pageShowDeferred_; }
   // Fills RGInput and RGPIPSrc with the model's input names for the selected
   // window (and raises the customised width on FamilyU).
   void SetInputNames();
@@ -241,6 +248,7 @@ class TMainForm : public QWidget, public SendObserver {
   // costs no text.
   uint32_t shownStep_ = 0;
   uint32_t shownFlags_ = UINT32_MAX;
+  bool pageShowDeferred_ = false;
 
   QGroupBox* grop1_ = nullptr;
   QRadioButton* rbTcp_ = nullptr;

@@ -32,6 +32,7 @@ void TMainForm::WireEngine() {
   engine_.SetHooks(std::move(hooks));
   chains_ = std::make_unique<ConversationChains>(*this);
   watchdog_ = std::make_unique<ReplyWatchdog>(*this);
+  watchdog_->AddEndHook([this] { RunDeferredPageShow(); });
 }
 
 void TMainForm::SetInputNames() {

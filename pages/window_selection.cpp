@@ -18,6 +18,11 @@ WindowSelection::WindowSelection(TMainForm& form) : QObject(&form), form_(form) 
 void WindowSelection::BtnWinClick(int tag) {
   if (tag < 0 || tag > 3) return;
   BoxSession& s = form_.Session();
+  if (s.Connected() && s.ConversationStep != 0) {
+    // The switch would take over the running chain's step; the window stays.
+    form_.WindowButton(s.SelectedWindow)->setChecked(true);
+    return;
+  }
   s.SelectedWindow = static_cast<uint8_t>(tag);
   form_.SetInputNames();
   if (s.Connected()) {

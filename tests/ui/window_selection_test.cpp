@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 
@@ -180,6 +184,40 @@ TEST_F(WindowSelectionTest, HiddenAboutPageTurnsOverlaysOffOnFamilyUWithoutLoadi
   ASSERT_EQ(link.frames.size(), 1u);
   EXPECT_EQ(link.Code(0), FrameCode::PatternSelect);
   EXPECT_EQ(S().ConversationStep, 2020u);
+}
+
+TEST_F(WindowSelectionTest, WhileAChainRunsAPageTurnWaitsForItsEndAndAWindowSwitchIsRefused) {
+  Model(kFamilyM4);
+  Connect();
+  form->PCMain()->setCurrentIndex(kPageBlend1);
+  for (int i = 0; i < 10 && S().ConversationStep != 0; ++i) Answer();
+  ASSERT_EQ(S().ConversationStep, 0u);
+  link.frames.clear();
+
+  auto* reset = form->findChild<QPushButton*>(QStringLiteral("BtnEdgeReset"));
+  ASSERT_NE(reset, nullptr);
+  QTest::mouseClick(reset, Qt::LeftButton);
+  ASSERT_EQ(link.Commands(), (std::vector<std::string>{"s00LEB+000\r\n"}));
+
+  QTabBar* bar = form->PCMain()->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(kPageEdid).center());
+  EXPECT_EQ(form->PCMain()->currentIndex(), kPageEdid);
+  QTest::mouseClick(form->WindowButton(2), Qt::LeftButton);
+  EXPECT_TRUE(form->WindowButton(0)->isChecked());
+  EXPECT_EQ(S().SelectedWindow, 0);
+  EXPECT_EQ(link.frames.size(), 1u) << "neither the page nor the window took the chain's step";
+  EXPECT_EQ(S().ConversationStep, 1044u);
+
+  for (int i = 0; i < 3; ++i) Answer();
+  ASSERT_EQ(link.frames.size(), 4u);
+  EXPECT_EQ(link.Commands(), (std::vector<std::string>{"s00LEB+000\r\n", "s00REB+000\r\n",
+                                                       "s00TEB+000\r\n", "s00BEB+000\r\n"}));
+  // The last edge's answer ends the chain; the page's own exchange follows.
+  Answer();
+  ASSERT_EQ(link.frames.size(), 5u);
+  EXPECT_EQ(link.Code(4), FrameCode::PatternSelect);
+  EXPECT_EQ(S().ConversationStep, 2020u);
+  EXPECT_FALSE(form->PageShowDeferred());
 }
 
 }  // namespace
