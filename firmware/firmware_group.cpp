@@ -27,13 +27,13 @@ W* Named(W* w, const char* name) {
 
 QLabel* Caption(QWidget* parent, const char* name, const char* text, int y) {
   auto* label = Named(new QLabel(QString::fromLatin1(text), parent), name);
-  label->setGeometry(12, y, 64, 20);
+  label->setGeometry(12, y, 78, 20);
   return label;
 }
 
 QLabel* Readout(QWidget* parent, const char* name, QLabel* caption) {
   auto* label = Named(new QLabel(parent), name);
-  label->setGeometry(80, caption->y(), 298, 20);
+  label->setGeometry(94, caption->y(), 284, 20);
   label->setAccessibleName(caption->text());
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
@@ -64,7 +64,7 @@ void FirmwareGroup::Build() {
   QWidget* g = group_;
   auto* name = Caption(g, "Label2", "Name", 26);
   fileLabel_ = Named(new QLineEdit(g), "FileLabel");
-  fileLabel_->setGeometry(80, 24, 262, 24);
+  fileLabel_->setGeometry(94, 24, 248, 24);
   fileLabel_->setReadOnly(true);
   fileLabel_->setAccessibleName(QStringLiteral("Name"));
   name->setBuddy(fileLabel_);

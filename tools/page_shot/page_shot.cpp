@@ -10,6 +10,9 @@
 // --choose picks an entry of a list on the page shown, as the operator would.
 // --settle waits that long after the full read, so that the status poll has
 // coloured the panels.
+// --firmware FILE chooses FILE on the firmware page and presses Start, then
+// waits for the download to end, at most --firmware-wait MS (so that a box
+// started with --stop-after-blocks is pictured in the middle).
 // Message boxes are printed instead of shown, so that nothing waits for a
 // click. Run it under Xvfb for the real platform, or with
 // QT_QPA_PLATFORM=offscreen.
@@ -31,6 +34,8 @@
 #include "app/main_form.h"
 #include "app/message_boxes.h"
 #include "app/qt_pauser.h"
+#include "firmware/firmware_download.h"
+#include "firmware/firmware_group.h"
 
 namespace {
 
@@ -75,7 +80,8 @@ bool WaitIdle(lumera::TMainForm& form, int limitMs) {
 int Usage() {
   std::fprintf(stderr,
                "usage: lumera-page-shot [--port N] [--window W] [--out DIR] [--prefix P] "
-               "[--settle MS] [--choose LIST=INDEX]... PAGE...\n");
+               "[--settle MS] [--choose LIST=INDEX]... [--firmware FILE [--firmware-wait MS]] "
+               "PAGE...\n");
   return 2;
 }
 
@@ -86,6 +92,8 @@ int main(int argc, char** argv) {
   int port = 0;
   int window = 0;
   int settleMs = 0;
+  QString firmware;
+  int firmwareWaitMs = 20000;
   QString out = QStringLiteral(".");
   QString prefix;
   std::vector<QString> pages;
@@ -114,6 +122,14 @@ int main(int argc, char** argv) {
       const QStringList parts = QString::fromLocal8Bit(v ? v : "").split(QLatin1Char('='));
       if (parts.size() != 2) return Usage();
       choices.emplace_back(parts[0], parts[1].toInt());
+    } else if (a == "--firmware") {
+      const char* v = next();
+      if (!v) return Usage();
+      firmware = QString::fromLocal8Bit(v);
+    } else if (a == "--firmware-wait") {
+      const char* v = next();
+      if (!v) return Usage();
+      firmwareWaitMs = std::atoi(v);
     } else if (a == "--prefix") {
       const char* v = next();
       if (!v) return Usage();
@@ -152,6 +168,16 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!firmware.isEmpty() && form.Session().Connected()) {
+    lumera::FirmwareGroup& group = form.FirmwareFiles();
+    group.SetFileChooser([firmware] { return firmware; });
+    group.BtnLoadClick();
+    group.ProgBtn()->click();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < firmwareWaitMs && form.Firmware().Downloading()) QTest::qWait(20);
+  }
+
   QTabWidget* tabs = form.PCMain();
   if (pages.size() == 1 && pages[0] == QStringLiteral("all")) {
     pages.clear();
@@ -175,7 +201,7 @@ int main(int argc, char** argv) {
       continue;
     }
     tabs->setCurrentIndex(index);
-    WaitIdle(form, 5000);
+    if (!form.Firmware().Downloading()) WaitIdle(form, 5000);
     if (!inner.isEmpty()) {
       auto* innerPage = tabs->widget(index)->findChild<QWidget*>(inner);
       QTabWidget* innerTabs = nullptr;
