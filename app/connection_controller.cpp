@@ -19,6 +19,7 @@
 #include "link/hid_device_watcher.h"
 #include "link/hidapi_backend.h"
 #include "link/socket_thread.h"
+#include "persistence/network_settings.h"
 
 namespace lumera {
 
@@ -273,14 +274,9 @@ void ConnectionController::BeforeDisconnect() {
 }
 
 void ConnectionController::SendPendingNetwork() {
-  const bool dhcp = DhcpChosen();
   // The frame is built afresh: what the last exchange left in the buffer is
   // no address of the box.
-  ClearBuffer(session_.TxBuffer);
-  FrameRef tx = session_.TxFrame();
-  tx.SetCode(FrameCode::SetNetwork);
-  tx.SetU8(8, dhcp ? 1 : 0);
-  if (!dhcp) tx.CopyIn(9, session_.PendingNetwork.data(), session_.PendingNetwork.size());
+  BuildSetNetwork(session_.TxBuffer, DhcpChosen(), session_.PendingNetwork);
   form_.Sender().SendFrame();
 }
 
@@ -327,6 +323,13 @@ void ConnectionController::FormClose() {
 void ConnectionController::SetProgBtnEnabled(bool enabled) {
   if (auto* prog = form_.findChild<QPushButton*>(QStringLiteral("ProgBtn")))
     prog->setEnabled(enabled);
+}
+
+bool ConnectionController::WaitForIdleLink() {
+  return WaitWhile([this] {
+    return session_.Connected() &&
+           (session_.ConversationStep != 0 || session_.Has(LinkFlag::StatusOutstanding));
+  });
 }
 
 bool ConnectionController::WaitWhile(const std::function<bool()>& busy) {

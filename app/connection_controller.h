@@ -62,6 +62,13 @@ class ConnectionController : public QObject {
   bool HidReaderRunning() const { return hid_.ReaderRunning(); }
   bool SocketReaderRunning() const;
 
+  // Pumps events, so that replies keep being handled, while busy() holds and
+  // at most as long as a disconnect waits for the box; false when it gave up.
+  bool WaitWhile(const std::function<bool()>& busy);
+  // Waits so, while the link is up, until no reply is awaited: no chain step
+  // and no status request. A chain started after it has the link to itself.
+  bool WaitForIdleLink();
+
   // Seams for tests: the HID library, the bound of the disconnect waits and
   // the gap that ends an unfinished TCP reply.
   void SetHidBackend(std::unique_ptr<HidBackend> backend) { backend_ = std::move(backend); }
@@ -83,9 +90,6 @@ class ConnectionController : public QObject {
   void SendPendingNetwork();
   bool DhcpChosen() const;
   void SetProgBtnEnabled(bool enabled);
-  // Pumps events while busy() holds, at most disconnectWaitMs_; false when
-  // it gave up.
-  bool WaitWhile(const std::function<bool()>& busy);
 
   TMainForm& form_;
   BoxSession& session_;

@@ -44,7 +44,9 @@
 #include "pages/sub_win_page.h"
 #include "pages/wall_page.h"
 #include "pages/window_selection.h"
+#include "persistence/network_config.h"
 #include "persistence/setting_file_buttons.h"
+#include "persistence/system_page.h"
 #include "warp/warp_page.h"
 
 namespace lumera {
@@ -316,6 +318,9 @@ void TMainForm::AddPages() {
   AddPage(kPagePipSetting, std::make_unique<PipPage>(*this, subWinPage));
   AddPage(kPageSubWin, std::move(subWin));
   AddPage(-1, std::make_unique<SettingFileButtons>(*this));
+  AddPage(kPageSystem, std::make_unique<SystemPage>(*this));
+  // TabFirmwareShow: the common page load with nothing to load.
+  AddPage(kPageFirmware, std::make_unique<OverlayTabPage>(*this, true));
 }
 
 // "Ethernet Config" with its labels and choices; the address entries are
@@ -368,6 +373,8 @@ void TMainForm::CreateIpEntries() {
     ipEntries_[i] = e;
   }
   ipEntries_[0]->setEnabled(false);
+  networkGroups_[0] = std::make_unique<NetworkConfig>(*this, kGBNetNames);
+  networkGroups_[1] = std::make_unique<NetworkConfig>(*this, kGBNet2Names);
 }
 
 void TMainForm::ResetAllWindows() {
@@ -482,6 +489,7 @@ void TMainForm::DispatchReply(const uint8_t* data, std::size_t size, bool withRe
   const std::size_t room = kFrameBufferSize - offset;
   if (data && size > 0)
     std::memcpy(session_.RxBuffer.data() + offset, data, size < room ? size : room);
+  ++repliesHandled_;
   switch (session_.LinkMode) {
     case LinkMode::Normal:
       engine_.HandleReply();

@@ -35,6 +35,7 @@ class FirmwareDownload;
 class FirmwareGroup;
 class FileDialogs;
 class MessageBoxes;
+class NetworkConfig;
 class Pauser;
 class TIpAddressEdit;
 class TWaitForm;
@@ -86,6 +87,9 @@ class TMainForm : public QWidget, public SendObserver {
   // HID reports start with the report-id byte. The rest of the receive buffer
   // reads as zero. The handler is chosen by LinkMode.
   void DispatchReply(const uint8_t* data, std::size_t size, bool withReportId);
+  // How many replies have been handed to a handler; moves on with every one,
+  // so that a sender can tell its answer has come.
+  uint64_t RepliesHandled() const { return repliesHandled_; }
   // Reply handlers of the other link modes (firmware loader, second family).
   void SetLoaderReplyHandler(std::function<void()> handler) { loaderHandler_ = std::move(handler); }
   void SetSecondFamilyReplyHandler(std::function<void()> handler) {
@@ -123,6 +127,12 @@ class TMainForm : public QWidget, public SendObserver {
   void LayoutForSecondFamily(bool secondFamily);
   void ShowVersions();
   void ShowNetworkInfo();
+  // GBNET2 from NetworkInfo, for the second family.
+  void ShowK712NetworkInfo();
+  // The two "Ethernet Config" groups: GBNet on the System page and GBNET2 on
+  // the second-family panel.
+  NetworkConfig& EthernetConfig() const { return *networkGroups_[0]; }
+  NetworkConfig& EthernetConfig2() const { return *networkGroups_[1]; }
   // The version gate hides the setting pages 0-10; an accepted box shows 0-4,
   // 8, 9 and 10 (ConfigureForModel decides 5-7).
   void HideSettingPages();
@@ -270,6 +280,8 @@ class TMainForm : public QWidget, public SendObserver {
   QWidget* k712Control_ = nullptr;
   QGroupBox* gbDebug_ = nullptr;
   std::array<TIpAddressEdit*, 7> ipEntries_{};
+  std::array<std::unique_ptr<NetworkConfig>, 2> networkGroups_;
+  uint64_t repliesHandled_ = 0;
   TCusOutput* cusOutput_ = nullptr;
   std::unique_ptr<TWaitForm> waitForm_;
   std::unique_ptr<FirmwareGroup> firmwareGroup_;

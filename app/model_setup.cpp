@@ -2,13 +2,11 @@
 // the per-model set-up, status panels and window buttons.
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/ip_address_edit.h"
 #include "app/main_form.h"
 #include "app/radio_group.h"
 #include "conversation/conversation_chains.h"
@@ -19,6 +17,7 @@
 #include "conversation/status_evaluation.h"
 #include "conversation/system_info.h"
 #include "dialogs/wait_form.h"
+#include "persistence/network_config.h"
 
 namespace lumera {
 
@@ -123,17 +122,11 @@ void TMainForm::ShowVersions() {
 }
 
 void TMainForm::ShowNetworkInfo() {
-  const uint8_t* net = session_.Image.NetworkInfo.Data();
-  const bool dhcp = ReadU32(net) != 0;
-  if (auto* rb =
-          findChild<QRadioButton*>(dhcp ? QStringLiteral("RBDHCP") : QStringLiteral("RBSTATICIP")))
-    rb->setChecked(true);
-  for (int i = 0; i < 3; ++i) {
-    const uint8_t* o = net + 4 + 4 * i;
-    TIpAddressEdit* entry = ipEntries_[static_cast<std::size_t>(1 + i)];
-    entry->SetText(QStringLiteral("%1.%2.%3.%4.").arg(o[0]).arg(o[1]).arg(o[2]).arg(o[3]));
-    entry->setEnabled(!dhcp);
-  }
+  EthernetConfig().ShowNetworkInfo();
+}
+
+void TMainForm::ShowK712NetworkInfo() {
+  EthernetConfig2().ShowNetworkInfo();
 }
 
 void TMainForm::HideSettingPages() {
