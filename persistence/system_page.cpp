@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "app/message_boxes.h"
 #include "app/scroll_bar.h"
+#include "app/widget_name.h"
 #include "conversation/model_family.h"
 #include "dialogs/wait_form.h"
 #include "link/command_templates.h"
@@ -31,12 +32,6 @@ constexpr int kProfileButtonWidth = 62;
 constexpr int kProfileButtonHeight = 30;
 constexpr int kProfilePitchX = 68;
 constexpr int kProfilePitchY = 36;
-
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 }  // namespace
 

@@ -12,9 +12,32 @@
 #include <string>
 #include <vector>
 
+#include "link/frame.h"
+#include "link/frame_codes.h"
 #include "link/hid_backend.h"
 
 namespace lumera::test {
+
+// One 64-byte report each way, no report ids: Usage Page (vendor), Usage,
+// Collection, Logical 0..255, Report Size 8, Report Count 64, Input, Report
+// Count 64, Output, End Collection.
+inline const std::vector<uint8_t> kVendor64Descriptor = {
+    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
+    0x95, 0x40, 0x09, 0x01, 0x81, 0x02, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0};
+
+// The FrameCode of a written output report (report-id byte first).
+inline uint32_t WrittenCode(const std::vector<uint8_t>& written) {
+  return written.size() >= 9 ? ReadU32(written.data() + 5) : 0;
+}
+
+// The box's 64-byte reply report to a written output report: the magic and
+// the request's code.
+inline std::vector<uint8_t> HidReplyTo(const std::vector<uint8_t>& written) {
+  std::vector<uint8_t> reply(64, 0);
+  WriteU32(reply.data(), ReplyMagic);
+  WriteU32(reply.data() + 4, WrittenCode(written));
+  return reply;
+}
 
 // What the fake devices share with the test: the reports waiting to be read,
 // the reports written, and an optional box that answers each write.

@@ -25,17 +25,13 @@ namespace {
 
 using test::FakeHidBackend;
 using test::FakeHidState;
+using test::HidReplyTo;
+using test::kVendor64Descriptor;
 using test::LoopbackBox;
 using test::PumpFor;
 using test::PumpUntil;
 using test::ReplyTo;
-
-// One 64-byte report each way, no report ids: Usage Page (vendor), Usage,
-// Collection, Logical 0..255, Report Size 8, Report Count 64, Input, Report
-// Count 64, Output, End Collection.
-const std::vector<uint8_t> kVendor64Descriptor = {
-    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
-    0x95, 0x40, 0x09, 0x01, 0x81, 0x02, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0};
+using test::WrittenCode;
 
 constexpr uint16_t kVendor = 0x0416;
 
@@ -101,17 +97,6 @@ class ConnectionTest : public ::testing::Test {
     form->IpEntry(0)->SetText(QStringLiteral("127.0.0.1"));
     form->RBTCP()->click();
     ASSERT_EQ(Connection().ConnectAddress(), QStringLiteral("127.0.0.1"));
-  }
-
-  // The box's reply report to a written output report: magic and the code.
-  static std::vector<uint8_t> HidReplyTo(const std::vector<uint8_t>& written) {
-    std::vector<uint8_t> reply(64, 0);
-    WriteU32(reply.data(), ReplyMagic);
-    WriteU32(reply.data() + 4, ReadU32(written.data() + 5));
-    return reply;
-  }
-  static uint32_t WrittenCode(const std::vector<uint8_t>& written) {
-    return ReadU32(written.data() + 5);
   }
 
   test::FakeMessageBoxes messages;

@@ -29,11 +29,6 @@ namespace {
 using test::FakeHidBackend;
 using test::FakeHidState;
 
-// One 64-byte report each way, no report ids.
-const std::vector<uint8_t> kVendor64Descriptor = {
-    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08,
-    0x95, 0x40, 0x09, 0x01, 0x81, 0x02, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0};
-
 const QString kWarning = "Update Ethernet setting will auto disconnect device!! ";
 
 class NetworkConfigTest : public ::testing::Test {
@@ -41,7 +36,7 @@ class NetworkConfigTest : public ::testing::Test {
   void SetUp() override {
     form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
     hid = std::make_shared<FakeHidState>();
-    hid->descriptor = kVendor64Descriptor;
+    hid->descriptor = test::kVendor64Descriptor;
     auto backend = std::make_unique<FakeHidBackend>(hid);
     devices = backend.get();
     form->Connection().SetHidBackend(std::move(backend));
@@ -67,12 +62,7 @@ class NetworkConfigTest : public ::testing::Test {
     form->Connection().HidCtlDeviceChange();
     {
       std::lock_guard<std::mutex> lock(hid->mutex);
-      hid->answer = [](const std::vector<uint8_t>& written) {
-        std::vector<uint8_t> reply(64, 0);
-        WriteU32(reply.data(), ReplyMagic);
-        WriteU32(reply.data() + 4, ReadU32(written.data() + 5));
-        return reply;
-      };
+      hid->answer = test::HidReplyTo;
     }
     form->LinkBtn()->click();
     ASSERT_TRUE(S().Connected());
@@ -204,15 +194,15 @@ TEST_F(NetworkConfigTest, ATypedStaticAddressOverUsbGoesOutFirstThenTheLinkClose
   const auto writes = hid->Writes();
   ASSERT_GE(writes.size(), 2u);
   const std::vector<uint8_t>& w = writes[0];
-  EXPECT_EQ(ReadU32(w.data() + 5), FrameCode::SetNetwork);
+  EXPECT_EQ(test::WrittenCode(w), FrameCode::SetNetwork);
   EXPECT_EQ(w[1 + 8], 0);
   EXPECT_EQ(std::vector<uint8_t>(w.begin() + 1 + 9, w.begin() + 1 + 21),
             (std::vector<uint8_t>{0x0A, 0, 0, 5, 0xFF, 0xFF, 0xFF, 0, 0x0A, 0, 0, 1}));
   for (std::size_t b = 1 + 21; b < w.size(); ++b) ASSERT_EQ(w[b], 0) << b;
   // Then the disconnect turns the overlays off, one exchange at a time: its
   // chain ran to its end on its own replies.
-  EXPECT_EQ(ReadU32(writes[1].data() + 5), FrameCode::SelectWindow);
-  EXPECT_EQ(ReadU32(writes.back().data() + 5), FrameCode::SendCommand);
+  EXPECT_EQ(test::WrittenCode(writes[1]), FrameCode::SelectWindow);
+  EXPECT_EQ(test::WrittenCode(writes.back()), FrameCode::SendCommand);
   EXPECT_EQ(S().ConversationStep, 0u);
   EXPECT_EQ(early, 0);
   EXPECT_FALSE(S().Has(LinkFlag::NetworkPending));

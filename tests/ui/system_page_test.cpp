@@ -8,8 +8,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,9 +20,8 @@
 #include "conversation/reply_watchdog.h"
 #include "dialogs/wait_form.h"
 #include "link/frame_codes.h"
-#include "support/fake_message_boxes.h"
-#include "support/recording_pauser.h"
-#include "support/recording_transport.h"
+#include "support/form_test.h"
+#include "support/scroll_thumb.h"
 
 namespace lumera {
 namespace {
@@ -33,25 +30,15 @@ constexpr uint8_t kFamilyU4 = 0x14;
 constexpr uint8_t kFamilyM4 = 0x24;
 constexpr uint8_t kFamilyG3 = 0x03;
 
-class SystemPageTest : public ::testing::Test {
+class SystemPageTest : public test::FormTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
+    FormTest::SetUp();
     page = dynamic_cast<SystemPage*>(form->PageHandler(kPageSystem));
     ASSERT_NE(page, nullptr);
     form->show();
     form->PCMain()->setCurrentIndex(kPageSystem);
     QApplication::processEvents();
-  }
-  BoxSession& S() { return form->Session(); }
-  void Model(uint8_t modelByte) {
-    S().ModelByte = modelByte;
-    S().WindowCount = modelByte & 0x0F;
-    form->ConfigureForModel();
-  }
-  void Connect() {
-    S().Set(LinkFlag::Connected);
-    form->Sender().SetTransport(&link);
   }
   void Click(QPushButton* button) {
     ASSERT_TRUE(button->isVisible());
@@ -102,17 +89,7 @@ class SystemPageTest : public ::testing::Test {
   // Drags the thumb of a bar pixel by pixel until it shows the target, then
   // releases it, as a mouse would.
   void DragTo(TScrollBarEx* bar, int target) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = Qt::Horizontal;
-    opt.state |= QStyle::State_Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = opt.sliderValue = bar->value();
-    opt.pageStep = bar->pageStep();
-    const QRect thumb =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    const QRect thumb = test::ScrollThumb(bar);
     ASSERT_TRUE(thumb.isValid());
     QPoint at = thumb.center();
     QTest::mousePress(bar, Qt::LeftButton, {}, at);
@@ -126,10 +103,6 @@ class SystemPageTest : public ::testing::Test {
     ASSERT_EQ(bar->value(), target);
   }
 
-  test::FakeMessageBoxes messages;
-  test::RecordingPauser pauser;
-  test::RecordingTransport link;
-  std::unique_ptr<TMainForm> form;
   SystemPage* page = nullptr;
 };
 
