@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -215,6 +217,8 @@ TEST_F(NetworkConfigTest, NoOrAnIncompleteAddressLeavesTheLinkAsItWas) {
   ClickUpdate();
   EXPECT_EQ(messages.LastText(), kWarning);
 
+  // A screen reader presses Update while the caret is still in the entry
+  // with an octet left empty.
   const struct {
     int entry;
     const char* name;
@@ -223,8 +227,13 @@ TEST_F(NetworkConfigTest, NoOrAnIncompleteAddressLeavesTheLinkAsItWas) {
     SCOPED_TRACE(c.name);
     TypeStatic({{{"10", "0", "0", "5"}, {"255", "255", "255", "0"}, {"10", "0", "0", "1"}}});
     Type(Net().Entry(c.entry), {"10", "1", "", "1"});
+    ASSERT_TRUE(Net().Entry(c.entry)->Octet(2)->text().isEmpty());
     messages.shown.clear();
-    ClickUpdate();
+    QAccessibleInterface* update = QAccessible::queryAccessibleInterface(Net().Update());
+    ASSERT_NE(update, nullptr);
+    ASSERT_NE(update->actionInterface(), nullptr);
+    update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    test::PumpUntil([&] { return !messages.shown.empty(); }, 2000);
     ASSERT_EQ(messages.shown.size(), 1u) << "no question for an address that cannot go";
     EXPECT_EQ(messages.shown[0].kind, "error");
     EXPECT_TRUE(messages.shown[0].text.startsWith(QString("%1 is").arg(c.name)))
@@ -234,6 +243,16 @@ TEST_F(NetworkConfigTest, NoOrAnIncompleteAddressLeavesTheLinkAsItWas) {
   EXPECT_TRUE(S().Connected());
   EXPECT_FALSE(S().Has(LinkFlag::NetworkPending));
   EXPECT_EQ(S().ConversationStep, 0u);
+
+  // With the mouse the caret leaves the entry first, and the empty octet
+  // shows the 0 it stands for before anything is asked.
+  Type(Net().Entry(1), {"255", "255", "", "0"});
+  messages.shown.clear();
+  messages.answers = {false};
+  ClickUpdate();
+  EXPECT_EQ(Net().Entry(1)->Octet(2)->text(), "0");
+  EXPECT_EQ(messages.LastText(), kWarning);
+  EXPECT_TRUE(link.frames.empty());
 }
 
 TEST_F(NetworkConfigTest, AStaticAddressOverTcpIsKeptForTheDisconnectAndSentLast) {
