@@ -326,10 +326,17 @@ void ConnectionController::SetProgBtnEnabled(bool enabled) {
 }
 
 bool ConnectionController::WaitForIdleLink() {
-  return WaitWhile([this] {
+  const auto awaited = [this] {
     return session_.Connected() &&
            (session_.ConversationStep != 0 || session_.Has(LinkFlag::StatusOutstanding));
-  });
+  };
+  if (!awaited()) return true;
+  // The operator waits with the box: nothing else starts meanwhile.
+  const bool wasBusy = form_.Busy();
+  form_.SetBusy(true);
+  const bool idle = WaitWhile(awaited);
+  if (!wasBusy) form_.SetBusy(false);
+  return idle;
 }
 
 bool ConnectionController::WaitWhile(const std::function<bool()>& busy) {

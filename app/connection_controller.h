@@ -66,7 +66,8 @@ class ConnectionController : public QObject {
   // at most as long as a disconnect waits for the box; false when it gave up.
   bool WaitWhile(const std::function<bool()>& busy);
   // Waits so, while the link is up, until no reply is awaited: no chain step
-  // and no status request. A chain started after it has the link to itself.
+  // and no status request; the window is busy meanwhile. A chain started
+  // after it has the link to itself. False when the box stayed busy.
   bool WaitForIdleLink();
 
   // Seams for tests: the HID library, the bound of the disconnect waits and

@@ -129,7 +129,9 @@ bool SystemPage::LinkIdleAfterQuestion() {
   // While the question was up the poll may have asked for the status, or its
   // answer started a re-read; a status reply that comes in the middle of a
   // reload could start a re-read over it.
-  return form_.Connection().WaitForIdleLink();
+  if (form_.Connection().WaitForIdleLink()) return true;
+  form_.Messages().Warning(QStringLiteral("The box is still busy. Nothing was sent; try again."));
+  return false;
 }
 
 void SystemPage::ResetAllWindowDefaults() {

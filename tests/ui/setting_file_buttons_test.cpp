@@ -38,7 +38,8 @@ class SettingFileButtonsTest : public ::testing::Test {
     form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
     form->SetFileDialogs(&dialogs);
     form->Sender().SetTransport(&link);
-    // A page without a show handler keeps the chain's frames apart.
+    // A page without settings of its own keeps the chain's frames apart; a
+    // re-read that ends by showing it turns overlays off on FamilyU.
     form->PCMain()->setCurrentIndex(kPageFirmware);
     for (std::size_t i = 0; i < S().Image.PictureSettings.bytes.size(); ++i)
       S().Image.PictureSettings.bytes[i] = static_cast<uint8_t>(i + 1);
@@ -148,7 +149,8 @@ TEST_F(SettingFileButtonsTest, AFailedSaveKeepsTheOldFile) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].kind, "error");
   EXPECT_TRUE(messages.shown[0].text.contains(path)) << messages.shown[0].text.toStdString();
-  EXPECT_TRUE(messages.shown[0].text.contains("File too large")) << messages.shown[0].text.toStdString();
+  EXPECT_TRUE(messages.shown[0].text.contains("File too large"))
+      << messages.shown[0].text.toStdString();
   EXPECT_TRUE(messages.shown[0].text.contains("unchanged"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.BSF"}) << "no leftovers";
 }
@@ -328,9 +330,10 @@ TEST_F(SettingFileButtonsTest, TheLoadWaitsForAnOutstandingStatusReplyAndItsRere
   EXPECT_FALSE(S().Has(LinkFlag::StatusOutstanding));
   EXPECT_EQ(S().Image.PictureSettings.Entry(0)[0], 200) << "the file's picture";
   const std::vector<uint32_t> codes = link.Codes();
-  ASSERT_EQ(codes.size(), 6u);
+  ASSERT_EQ(codes.size(), 9u);
   EXPECT_EQ(codes[4], FrameCode::ReadPicture);
-  EXPECT_EQ(codes[5], FrameCode::WriteBlock);
+  EXPECT_EQ(codes[5], FrameCode::PatternSelect) << "the re-read shows the page again";
+  EXPECT_EQ(codes[8], FrameCode::WriteBlock);
   EXPECT_EQ(S().ConversationStep, 2001u);
 
   form->Watchdog()->Expire();

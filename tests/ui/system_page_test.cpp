@@ -295,6 +295,7 @@ TEST_F(SystemPageTest, AReloadStartsOnlyAfterTheOutstandingStatusReply) {
   S().Set(LinkFlag::StatusOutstanding);
   bool handledFirst = false;
   QTimer::singleShot(20, form.get(), [&] {
+    EXPECT_FALSE(form->isEnabled()) << "the window waits with the box";
     form->DispatchReply(status.data(), status.size(), false);
     handledFirst = link.frames.empty();
   });
@@ -313,11 +314,15 @@ TEST_F(SystemPageTest, AReloadStartsOnlyAfterTheOutstandingStatusReply) {
   form->Connection().SetDisconnectWaitMs(50);
   S().Set(LinkFlag::StatusOutstanding);
   SpoilImage();
+  messages.shown.clear();
   Click(page->BtnAllReset());
   EXPECT_TRUE(link.frames.empty());
   EXPECT_EQ(S().ConversationStep, 0u);
   EXPECT_EQ(S().Image.PictureSettings.Entry(1)[0], 0xA5);
   EXPECT_TRUE(form->isEnabled());
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[1].kind, "warning");
+  EXPECT_EQ(messages.shown[1].text, "The box is still busy. Nothing was sent; try again.");
 }
 
 TEST_F(SystemPageTest, ADragSendsOneBoxIdAtTheReleaseAndStoresIt) {
