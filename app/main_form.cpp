@@ -47,6 +47,7 @@
 #include "persistence/network_config.h"
 #include "persistence/setting_file_buttons.h"
 #include "persistence/system_page.h"
+#include "warp/form_shortcut.h"
 #include "warp/warp_page.h"
 
 namespace lumera {
@@ -96,6 +97,8 @@ TMainForm::TMainForm(const std::vector<std::string>& args, MessageBoxes& message
   cusOutput_ = new TCusOutput(*this);
   waitForm_ = std::make_unique<TWaitForm>(*this);
   WireEngine();
+  // The keyboard of the main window, before any control sees a key.
+  new FormShortCut(*this);
   connection_ = std::make_unique<ConnectionController>(*this);
   firmwareDownload_ = std::make_unique<FirmwareDownload>(*this, *firmwareGroup_);
   SetDisconnectHandler([this] {

@@ -10,7 +10,8 @@ namespace lumera {
 
 // The conversation steps of the warp page.
 namespace WarpStep {
-inline constexpr uint32_t CursorSelect = 1026;  // a cursor choice awaiting its answer
+// A cursor or pattern choice: its answer only ends the exchange.
+inline constexpr uint32_t Answer = 1026;
 inline constexpr uint32_t PointX = 1027;
 inline constexpr uint32_t PointY = 1028;
 inline constexpr uint32_t LineMove = 1029;

@@ -12,14 +12,22 @@
 
 namespace lumera {
 
+void WarpPage::AwaitAnswer() {
+  Session().ConversationStep = WarpStep::Answer;
+}
+
 void WarpPage::SelectCursorPoint() {
-  Session().ConversationStep = WarpStep::CursorSelect;
+  AwaitAnswer();
   form_.Builders().SendCursor();
 }
 
 void WarpPage::CursorClick(int dColumn, int dRow) {
   // A point reply still on its way would land in the new cursor's point.
   if (Awaiting()) return;
+  if (RawGridMode()) {
+    MoveRawGridCell(dColumn, dRow);
+    return;
+  }
   Cursor() = MoveCursor(Cursor(), dColumn, dRow, State());
   SelectCursorPoint();
   RefreshWarpReadouts();
@@ -157,9 +165,10 @@ void WarpPage::EndModeChange() {
 void WarpPage::RegisterSteps() {
   RegisterPointReplies();
   RegisterModeAndResetSteps();
+  RegisterRawGridSteps();
   ConversationEngine& e = form_.Engine();
   BoxSession& s = Session();
-  e.Register(WarpStep::CursorSelect, [&s] { s.ConversationStep = 0; });
+  e.Register(WarpStep::Answer, [&s] { s.ConversationStep = 0; });
   e.Register(WarpStep::TabCursor, [this, &s] {
     s.ConversationStep = WarpStep::TabPattern;
     form_.Builders().SendPattern(s.Tools[Window() % kWindows].PatternIndex);

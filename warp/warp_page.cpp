@@ -10,8 +10,11 @@
 #include <QSlider>
 #include <functional>
 #include <iterator>
+#include <tuple>
+#include <utility>
 
 #include "app/main_form.h"
+#include "app/scroll_bar.h"
 #include "app/widget_name.h"
 #include "dialogs/bit_btn_ez.h"
 #include "link/command_templates.h"
@@ -30,8 +33,8 @@ constexpr ModeSpec kModes[WarpPage::kModeButtons] = {
     {"BtnWP17x9", "17x9"}, {"BtnWPWall", "WALL"}, {"BtnGrid", "Raw Grid"},
 };
 
-constexpr const char* kPatternItems[] = {"Off",    "White", "Red",        "Green",
-                                         "Yellow", "Cyan",  "Transparent"};
+constexpr const char* kPatternItems[WarpPage::kPatternCount] = {
+    "Off", "White", "Red", "Green", "Yellow", "Cyan", "Transparent"};
 
 // Page geometry: the mode row on top, the adjust (or raw grid) group on the
 // left, cursor and pattern groups on the right.
@@ -80,13 +83,10 @@ void WarpPage::BuildModeGroup(QWidget* page) {
   group->setGeometry(kLeftX, 4, kRightX + kRightWidth - kLeftX, 54);
   modeGroup_ = new QButtonGroup(group);
   modeGroup_->setExclusive(true);
-  void (WarpPage::*handlers[kModeButtons])() = {&WarpPage::BtnWP2x2Click,
-                                                &WarpPage::BtnWP3x3Click,
-                                                &WarpPage::BtnWP5x3Click,
-                                                &WarpPage::BtnWP9x5Click,
-                                                &WarpPage::BtnWP17x9Click,
-                                                &WarpPage::BtnWPWallClick,
-                                                nullptr};
+  void (WarpPage::*handlers[kModeButtons])() = {
+      &WarpPage::BtnWP2x2Click, &WarpPage::BtnWP3x3Click,  &WarpPage::BtnWP5x3Click,
+      &WarpPage::BtnWP9x5Click, &WarpPage::BtnWP17x9Click, &WarpPage::BtnWPWallClick,
+      &WarpPage::BtnGridClick};
   for (int i = 0; i < kModeButtons; ++i) {
     auto* b = Named(new QPushButton(QString::fromLatin1(kModes[i].caption), group), kModes[i].name);
     b->setCheckable(true);
@@ -95,12 +95,9 @@ void WarpPage::BuildModeGroup(QWidget* page) {
     modeGroup_->addButton(b, i);
     modeButtons_[static_cast<std::size_t>(i)] = b;
     // Clicks only: the tab show sets buttons down without running a mode.
-    if (handlers[i])
-      QObject::connect(b, &QPushButton::clicked, &context_,
-                       [this, h = handlers[i]] { (this->*h)(); });
+    QObject::connect(b, &QPushButton::clicked, &context_,
+                     [this, h = handlers[i]] { (this->*h)(); });
   }
-  // The raw grid arrives with its own controls.
-  modeButtons_[kGrid]->setEnabled(false);
 }
 
 void WarpPage::BuildAdjustGroup(QWidget* page) {
@@ -132,7 +129,7 @@ void WarpPage::BuildAdjustGroup(QWidget* page) {
   rbVLine_->setGeometry(12, 148, 130, 22);
 
   lattice_ = Named(new WarpLatticeView(form_, gbWarpAdjust_), "WarpLattice");
-  lattice_->setGeometry(150, 14, 338, 236);
+  lattice_->setGeometry(150, 14, 338, 326);
   lattice_->SetAdjustMode([this] {
     if (rbHLine_->isChecked()) return AdjustMode::RowLine;
     if (rbVLine_->isChecked()) return AdjustMode::ColumnLine;
@@ -148,22 +145,22 @@ void WarpPage::BuildAdjustGroup(QWidget* page) {
   QObject::connect(reset, &QPushButton::clicked, &context_, [this] { BtnWPResetClick(); });
 
   auto* move = Named(new QGroupBox(QStringLiteral("Move"), gbWarpAdjust_), "GBMove");
-  move->setGeometry(12, 262, 140, 156);
+  move->setGeometry(12, 240, 130, 166);
   const ArrowSpec moves[4] = {
       {"BtnMoveLeft", TBitBtnEZ::Direction::Left, "Move left", 0, 1},
       {"BtnMoveUp", TBitBtnEZ::Direction::Up, "Move up", 1, 0},
       {"BtnMoveRight", TBitBtnEZ::Direction::Right, "Move right", 2, 1},
       {"BtnMoveDown", TBitBtnEZ::Direction::Down, "Move down", 1, 2},
   };
-  AddArrowCross(move, 10, 24, moves,
+  AddArrowCross(move, 6, 34, moves,
                 {[this] { BtnMoveLeftClick(); }, [this] { BtnMoveUpClick(); },
                  [this] { BtnMoveRightClick(); }, [this] { BtnMoveDownClick(); }},
                 &context_);
 
   auto* stepGroup = Named(new QGroupBox(QStringLiteral("Change step"), gbWarpAdjust_), "GBStep");
-  stepGroup->setGeometry(164, 262, 324, 68);
+  stepGroup->setGeometry(150, 348, 338, 68);
   tbAdjustStep2_ = Named(new QSlider(Qt::Horizontal, stepGroup), "TBAdjustStep2");
-  tbAdjustStep2_->setGeometry(12, 26, 250, 28);
+  tbAdjustStep2_->setGeometry(12, 26, 264, 28);
   tbAdjustStep2_->setRange(1, 64);
   tbAdjustStep2_->setPageStep(4);
   tbAdjustStep2_->setValue(8);
@@ -171,7 +168,7 @@ void WarpPage::BuildAdjustGroup(QWidget* page) {
   tbAdjustStep2_->setTickInterval(4);
   tbAdjustStep2_->setAccessibleName(QStringLiteral("Change step"));
   stAdjustValue2_ = Named(new QLabel(QStringLiteral("8"), stepGroup), "STAdjustValue2");
-  stAdjustValue2_->setGeometry(270, 26, 42, 22);
+  stAdjustValue2_->setGeometry(284, 26, 42, 22);
   stAdjustValue2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   stAdjustValue2_->setAccessibleName(QStringLiteral("Change step value"));
   QObject::connect(tbAdjustStep2_, &QSlider::valueChanged, &context_,
@@ -182,6 +179,40 @@ void WarpPage::BuildGridGroup(QWidget* page) {
   gbGrid_ = Named(new QGroupBox(page), "GBGrid");
   gbGrid_->setAccessibleName(QStringLiteral("Raw grid"));
   gbGrid_->setGeometry(kLeftX, kGroupsTop, kLeftWidth, kGroupHeight);
+  auto bar = [this](const char* label, const char* name, const char* readout, int start, int y,
+                    void (WarpPage::*change)(int), void (WarpPage::*scroll)(int)) {
+    auto* l = new QLabel(QString::fromLatin1(label), gbGrid_);
+    l->setGeometry(12, y, 28, 22);
+    auto* sb = Named(new TScrollBarEx(Qt::Horizontal, gbGrid_), name);
+    sb->setGeometry(44, y + 1, 360, 22);
+    sb->setRange(0, 100);
+    sb->setPageStep(0);
+    sb->setValue(start);
+    sb->setAccessibleName(QString::fromLatin1(label).trimmed());
+    l->setBuddy(sb);
+    auto* v = Named(new QLabel(QStringLiteral("0"), gbGrid_), readout);
+    v->setGeometry(414, y, 60, 22);
+    v->setFrameShape(QFrame::Panel);
+    v->setFrameShadow(QFrame::Sunken);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    v->setAccessibleName(QString::fromLatin1(label).trimmed() + QStringLiteral(" value"));
+    QObject::connect(sb, &TScrollBarEx::Change, &context_,
+                     [this, change](int p) { (this->*change)(p); });
+    QObject::connect(sb, &TScrollBarEx::Scroll, &context_,
+                     [this, scroll](int c) { (this->*scroll)(c); });
+    return std::pair{sb, v};
+  };
+  std::tie(sbGridX_, stGridXVal_) = bar("  X ", "SBGridX", "STGridXVal", 50, 30,
+                                        &WarpPage::SBGridXChange, &WarpPage::SBGridXScroll);
+  std::tie(sbGridY_, stGridYVal_) = bar("  Y ", "SBGridY", "STGridYVal", 75, 70,
+                                        &WarpPage::SBGridYChange, &WarpPage::SBGridYScroll);
+  stGridXYPos_ = Named(new QLabel(QStringLiteral("X:0 - Y:0"), gbGrid_), "STGridXYPos");
+  stGridXYPos_->setGeometry(44, 116, 200, 22);
+  stGridXYPos_->setAccessibleName(QStringLiteral("Cell"));
+  auto* reset = Named(new QPushButton(QStringLiteral("Reset"), gbGrid_), "BtnGridRest");
+  reset->setGeometry(44, 152, 100, 28);
+  reset->setAccessibleName(QStringLiteral("Reset cell"));
+  QObject::connect(reset, &QPushButton::clicked, &context_, [this] { BtnGridRestClick(); });
   gbGrid_->hide();
   gbGrid_->setEnabled(false);
 }
@@ -212,6 +243,9 @@ void WarpPage::BuildPatternGroup(QWidget* page) {
   cbPatternSel1_->setGeometry(66, 26, 168, 26);
   cbPatternSel1_->setAccessibleName(QStringLiteral("Color"));
   colour->setBuddy(cbPatternSel1_);
+  // The operator's choice only: a load sets the item without sending.
+  QObject::connect(cbPatternSel1_, &QComboBox::activated, &context_,
+                   [this](int index) { CBPatternSel1Change(index); });
 
   auto* grid = Named(new QLabel(QStringLiteral("Grid"), group), "LBGrid");
   grid->setGeometry(12, 70, 50, 22);
@@ -227,6 +261,7 @@ void WarpPage::BuildPatternGroup(QWidget* page) {
   stGridVal_->setGeometry(198, 70, 36, 22);
   stGridVal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   stGridVal_->setAccessibleName(QStringLiteral("Grid value"));
+  QObject::connect(tbGrid_, &QSlider::valueChanged, &context_, [this](int p) { TBGridChange(p); });
 }
 
 BoxSession& WarpPage::Session() {
@@ -243,161 +278,6 @@ WarpCursorPos& WarpPage::Cursor() {
 }
 bool WarpPage::Awaiting() {
   return Session().ConversationStep != 0;
-}
-
-void WarpPage::SetModeDown(ModeButton b) {
-  modeButtons_[b]->setChecked(true);
-  modeDown_ = b;
-}
-
-void WarpPage::KeepModeButtons() {
-  if (modeDown_ < kModeButtons) {
-    modeButtons_[modeDown_]->setChecked(true);
-    return;
-  }
-  // Nothing was down before: the exclusive group must let go to show that.
-  modeGroup_->setExclusive(false);
-  for (QAbstractButton* b : modeButtons_) b->setChecked(false);
-  modeGroup_->setExclusive(true);
-}
-
-void WarpPage::ShowWarpGroup() {
-  gbGrid_->hide();
-  gbGrid_->setEnabled(false);
-  gbWarpAdjust_->show();
-  gbWarpAdjust_->setEnabled(true);
-}
-
-void WarpPage::SetLineAdjustAllowed(bool allowed) {
-  rbHLine_->setEnabled(allowed);
-  rbVLine_->setEnabled(allowed);
-  if (!allowed) rbPoint_->setChecked(true);
-}
-
-void WarpPage::SendWarpMode() {
-  form_.Sender().SendBoxCommand(
-      EncodedCommand(Tpl::WPM, Session().Image.WarpMode.Entry(Window())[0]));
-}
-
-bool WarpPage::StartCursorModeClick(ModeButton b) {
-  BoxSession& s = Session();
-  ShowWarpGroup();
-  if (s.Has(LinkFlag::RefreshGuard) || Awaiting()) {
-    KeepModeButtons();
-    return false;
-  }
-  Cursor() = {};
-  SetModeDown(b);
-  lattice_->update();
-  return s.Connected();
-}
-
-void WarpPage::GridModeClick(ModeButton b, uint8_t code) {
-  if (!StartCursorModeClick(b)) return;
-  BoxSession& s = Session();
-  s.Image.WarpMode.Entry(Window())[0] = code;
-  s.Image.CornerModeFlag.Entry(Window())[0] = 0;
-  s.ConversationStep = WarpStep::ModeSent;
-  SendWarpMode();
-  form_.SetBusy(true);
-  rbHLine_->setEnabled(true);
-  rbVLine_->setEnabled(true);
-}
-
-void WarpPage::BtnWP3x3Click() {
-  GridModeClick(k3x3, WarpModeCode::Grid3x3);
-}
-void WarpPage::BtnWP5x3Click() {
-  GridModeClick(k5x3, WarpModeCode::Grid5x3);
-}
-void WarpPage::BtnWP9x5Click() {
-  GridModeClick(k9x5, WarpModeCode::Grid9x5);
-}
-void WarpPage::BtnWP17x9Click() {
-  GridModeClick(k17x9, WarpModeCode::Grid17x9);
-}
-
-void WarpPage::BtnWP2x2Click() {
-  if (!StartCursorModeClick(k2x2)) return;
-  BoxSession& s = Session();
-  s.Image.CornerModeFlag.Entry(Window())[0] = 1;
-  // A corner write is what switches the box to corner warp; its answer runs
-  // the mode change's first step. The mode code stays as it was.
-  ClearBuffer(s.TxBuffer);
-  BuildPointWrite(s.TxFrame(), PointStore::Corners, WarpAxis::Y, form_.LinkTypeByte(), 0,
-                  GetPoint(s.Image.WarpCorners.Entry(Window()), 0).y);
-  s.ConversationStep = WarpStep::ModeSent;
-  form_.Sender().SendFrame();
-  form_.SetBusy(true);
-  SetLineAdjustAllowed(false);
-}
-
-void WarpPage::BtnWPWallClick() {
-  BoxSession& s = Session();
-  ShowWarpGroup();
-  if (Awaiting()) {
-    KeepModeButtons();
-    return;
-  }
-  SetModeDown(kWall);
-  lattice_->update();
-  if (!s.Connected()) return;
-  // The cursor stays where it is: WALL takes the curve point nearest to it.
-  s.Image.WarpMode.Entry(Window())[0] = WarpModeCode::Wall;
-  s.Image.CornerModeFlag.Entry(Window())[0] = 0;
-  s.ConversationStep = WarpStep::ModeSent;
-  SendWarpMode();
-  form_.SetBusy(true);
-  SetLineAdjustAllowed(false);
-}
-
-void WarpPage::Show() {
-  BoxSession& s = Session();
-  const unsigned w = Window();
-  s.Set(LinkFlag::RefreshGuard);
-  ShowWarpGroup();
-  // The 2x2 flag decides first: 2x2 entered from a grid mode keeps the grid's
-  // code, and moves then act on the corners.
-  const uint8_t mode = s.Image.WarpMode.Entry(w)[0];
-  uint8_t& cornerFlag = s.Image.CornerModeFlag.Entry(w)[0];
-  if (!cornerFlag && IsGridMode(mode)) {
-    SetModeDown(static_cast<ModeButton>(k3x3 + (mode - WarpModeCode::Grid3x3)));
-    SetLineAdjustAllowed(true);
-  } else if (!cornerFlag && mode == WarpModeCode::Wall) {
-    SetModeDown(kWall);
-    SetLineAdjustAllowed(false);
-  } else {
-    SetModeDown(k2x2);
-    cornerFlag = 1;
-    SetLineAdjustAllowed(false);
-  }
-  RefreshWarpReadouts();
-  tbAdjustStep2_->setValue(s.Tools[w % kWindows].AdjustStep);
-  const unsigned pattern = s.Tools[w % kWindows].PatternIndex;
-  cbPatternSel1_->setCurrentIndex(pattern < std::size(kPatternItems) ? static_cast<int>(pattern)
-                                                                     : -1);
-  tbGrid_->setValue(Get(s.Image.WindowSetup.Entry(w), WindowSetupField::GridValue));
-  stGridVal_->setText(QString::number(tbGrid_->value()));
-  s.Clear(LinkFlag::RefreshGuard);
-  if (!s.Connected()) return;
-  s.ConversationStep = WarpStep::TabCursor;
-  form_.Builders().SendCursor();
-}
-
-void WarpPage::TBAdjustStep2Change(int position) {
-  stAdjustValue2_->setText(QString::number(position));
-  // A load shows the window's step; only the operator changes it.
-  if (Session().Has(LinkFlag::RefreshGuard)) return;
-  Session().Tools[Window() % kWindows].AdjustStep = static_cast<uint8_t>(position);
-}
-
-void WarpPage::RefreshWarpReadouts() {
-  const PointRef ref = ReadoutPoint(State(), Cursor());
-  const Point p = GetWarpPoint(Session().Image, Window(), ref);
-  const int base = WarpReadoutBase(ref.store);
-  wplrVal_->setText(QString::number(int{p.x} - base));
-  wpudVal_->setText(QString::number(int{p.y} - base));
-  lattice_->update();
 }
 
 }  // namespace lumera

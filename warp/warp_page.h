@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/page.h"
+#include "warp/raw_grid_rules.h"
 #include "warp/warp_cursor.h"
 #include "warp/warp_frames.h"
 
@@ -34,6 +35,7 @@ class WarpLatticeView;
 class WarpPage : public Page {
  public:
   enum ModeButton { k2x2, k3x3, k5x3, k9x5, k17x9, kWall, kGrid, kModeButtons };
+  static constexpr int kPatternCount = 7;
 
   explicit WarpPage(TMainForm& form);
 
@@ -47,6 +49,7 @@ class WarpPage : public Page {
   void BtnWP9x5Click();
   void BtnWP17x9Click();
   void BtnWPWallClick();
+  void BtnGridClick();
 
   void BtnCurLeftClick();
   void BtnCurUpClick();
@@ -62,6 +65,22 @@ class WarpPage : public Page {
   void LatticePointPressed(WarpCursorPos place);
 
   void RefreshWarpReadouts();
+
+  // The pattern chosen from the list, and the grid value's bar.
+  void CBPatternSel1Change(int index);
+  void TBGridChange(int position);
+  // The window's pattern stored, shown and sent; the key P uses it.
+  void SelectPattern(int index);
+
+  // Raw Grid: the cell, its read-outs and the two value bars.
+  bool RawGridMode() const;
+  void MoveRawGridCell(int dX, int dY);
+  void RefreshRawGridReadouts();
+  void SBGridXChange(int position);
+  void SBGridYChange(int position);
+  void SBGridXScroll(int code);
+  void SBGridYScroll(int code);
+  void BtnGridRestClick();
   void SendWarpMode();
   void SendWarpX() { SendWarp(WarpAxis::X); }
   void SendWarpY() { SendWarp(WarpAxis::Y); }
@@ -85,6 +104,8 @@ class WarpPage : public Page {
   QSlider* TBGrid() const { return tbGrid_; }
   QLabel* STGridVal() const { return stGridVal_; }
   WarpLatticeView* Lattice() const { return lattice_; }
+  TScrollBarEx* SBGridX() const { return sbGridX_; }
+  TScrollBarEx* SBGridY() const { return sbGridY_; }
 
  private:
   void BuildModeGroup(QWidget* page);
@@ -95,6 +116,7 @@ class WarpPage : public Page {
   void RegisterSteps();
   void RegisterPointReplies();
   void RegisterModeAndResetSteps();
+  void RegisterRawGridSteps();
 
   BoxSession& Session();
   unsigned Window();
@@ -114,7 +136,9 @@ class WarpPage : public Page {
   void GridModeClick(ModeButton b, uint8_t code);
 
   void CursorClick(int dColumn, int dRow);
-  // WarpSelect for the cursor, as an exchange: its answer is awaited.
+  // A request whose answer only ends the exchange is still awaited, so that
+  // no later step takes that answer for its own.
+  void AwaitAnswer();
   void SelectCursorPoint();
   void Move(WarpAxis axis, int sign);
   void SendLineMove(WarpAxis axis, int sign);
@@ -124,6 +148,13 @@ class WarpPage : public Page {
   void RequestGridHalf(uint32_t nextStep, uint16_t first);
   void ShowAxis(WarpAxis axis, int value);
   void EndModeChange();
+
+  RawGridCell& GridPos();
+  RawGridLimits GridLimits();
+  void ShowPattern();
+  void SendRawGridSelect(uint32_t step);
+  void SendRawGridAdjust(uint8_t axis, uint8_t value);
+  void RawGridScroll(uint8_t axis, TScrollBarEx* bar, int code);
 
   TMainForm& form_;
   // Connections end with the page, before the widgets go.
@@ -146,6 +177,11 @@ class WarpPage : public Page {
   QSlider* tbGrid_ = nullptr;
   QLabel* stGridVal_ = nullptr;
   WarpLatticeView* lattice_ = nullptr;
+  TScrollBarEx* sbGridX_ = nullptr;
+  TScrollBarEx* sbGridY_ = nullptr;
+  QLabel* stGridXVal_ = nullptr;
+  QLabel* stGridYVal_ = nullptr;
+  QLabel* stGridXYPos_ = nullptr;
 };
 
 }  // namespace lumera

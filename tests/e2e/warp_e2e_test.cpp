@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabWidget>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/main_form.h"
+#include "app/scroll_bar.h"
 #include "support/boxsim_process.h"
 #include "support/fake_message_boxes.h"
 #include "support/pumped_link.h"
@@ -177,6 +186,65 @@ TEST_F(WarpE2eTest, CodesWithoutAButtonReadAsTwoByTwo) {
   Click("BtnWP3x3");
   EXPECT_EQ(BoxExtras()[0], 2);
   ExpectInLine("3x3");
+}
+
+// The pattern, the grid value and a raw-grid edit reach the box; the box's
+// log shows the pattern, its reads show the rest.
+TEST_F(WarpE2eTest, PatternGridValueAndRawGridReachTheBox) {
+  char logPath[] = "/tmp/lumera-warp-e2e-XXXXXX";
+  const int fd = ::mkstemp(logPath);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  Start({"--model", "0x14", "--log", logPath});
+
+  QComboBox* pattern = page->CBPatternSel1();
+  pattern->setCurrentIndex(6);
+  emit pattern->activated(6);
+  ASSERT_TRUE(link.Pump(*form));
+  page->TBGrid()->triggerAction(QSlider::SliderPageStepAdd);
+  ASSERT_TRUE(link.Pump(*form));
+  form->Sender().SendRequest(FrameCode::ReadSystemInfo);
+  ASSERT_TRUE(link.Pump(*form));
+  EXPECT_EQ(link.last[48 + 12], 36);
+  EXPECT_EQ(S().Image.WindowSetup.Entry(0)[12], 36);
+
+  Click("BtnGrid");
+  for (const char* b : {"BtnCurRight", "BtnCurRight", "BtnCurDown"}) Click(b);
+  EXPECT_EQ(form->findChild<QLabel*>("STGridXYPos")->text(), "X : 2 - Y : 1");
+  auto edit = [&](TScrollBarEx* bar, int position) {
+    bar->UserMove({position});
+    ASSERT_TRUE(link.Pump(*form));
+  };
+  edit(page->SBGridX(), 70);
+  edit(page->SBGridY(), 30);
+  EXPECT_EQ(form->findChild<QLabel*>("STGridXVal")->text(), "20");
+  EXPECT_EQ(form->findChild<QLabel*>("STGridYVal")->text(), "-20");
+  auto boxGrid = [&] {
+    ClearBuffer(S().TxBuffer);
+    S().TxFrame().SetCode(FrameCode::ReadRawGrid);
+    form->Sender().SendFrame();
+    EXPECT_TRUE(link.Pump(*form));
+    return std::vector<uint8_t>(link.last.begin() + 8, link.last.begin() + 412);
+  };
+  std::vector<uint8_t> grid = boxGrid();
+  EXPECT_EQ(grid[0], 1);
+  EXPECT_EQ(std::vector<uint8_t>(grid.begin() + 4, grid.begin() + 8),
+            (std::vector<uint8_t>{2, 1, 70, 30}));
+  EXPECT_EQ(S().Image.RawGridInfo.bytes[0], 1);
+  EXPECT_EQ(std::memcmp(S().Image.RawGrid.Entry(0), grid.data() + 4, 400), 0);
+
+  Click("BtnGridRest");
+  grid = boxGrid();
+  EXPECT_EQ(grid[0], 0);
+  EXPECT_EQ(S().Image.RawGridInfo.bytes[0], 0);
+  EXPECT_EQ(form->findChild<QLabel*>("STGridXVal")->text(), "0");
+  EXPECT_EQ(page->SBGridX()->value(), 50);
+
+  std::ifstream log(logPath);
+  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  ::unlink(logPath);
+  EXPECT_NE(text.find("> 6201 PatternSelect    A5 0F"), std::string::npos) << text.substr(0, 2000);
+  EXPECT_NE(text.find("> 6100 SendCommand      s00GRD+036"), std::string::npos);
 }
 
 }  // namespace

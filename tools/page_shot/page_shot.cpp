@@ -2,12 +2,13 @@
 // simulated box on 127.0.0.1, and saves a picture of each page asked for.
 //
 //   lumera-page-shot --port N [--window W] [--out DIR] [--prefix P]
-//                    [--settle MS] [--choose LIST=INDEX]... PAGE...
+//                    [--settle MS] [--choose LIST=INDEX]... [--click BUTTON]... PAGE...
 //
 // PAGE is a page's object name (TabVideoWall, TABEDID, ...) or its index;
 // "all" takes every visible page. PAGE/INNER also turns a tab control inside
 // the page to its page named INNER (TabBlend1/TabGammaGain). Without --port nothing is connected.
-// --choose picks an entry of a list on the page shown, as the operator would.
+// --choose picks an entry of a list on the page shown, as the operator would;
+// --click then presses a button of the page, in the order given.
 // --settle waits that long after the full read, so that the status poll has
 // coloured the panels.
 // --firmware FILE chooses FILE on the firmware page and presses Start, then
@@ -16,6 +17,7 @@
 // Message boxes are printed instead of shown, so that nothing waits for a
 // click. Run it under Xvfb for the real platform, or with
 // QT_QPA_PLATFORM=offscreen.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -80,8 +82,8 @@ bool WaitIdle(lumera::TMainForm& form, int limitMs) {
 int Usage() {
   std::fprintf(stderr,
                "usage: lumera-page-shot [--port N] [--window W] [--out DIR] [--prefix P] "
-               "[--settle MS] [--choose LIST=INDEX]... [--firmware FILE [--firmware-wait MS]] "
-               "PAGE...\n");
+               "[--settle MS] [--choose LIST=INDEX]... [--click BUTTON]... "
+               "[--firmware FILE [--firmware-wait MS]] PAGE...\n");
   return 2;
 }
 
@@ -98,6 +100,7 @@ int main(int argc, char** argv) {
   QString prefix;
   std::vector<QString> pages;
   std::vector<std::pair<QString, int>> choices;
+  std::vector<QString> clicks;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -130,6 +133,10 @@ int main(int argc, char** argv) {
       const char* v = next();
       if (!v) return Usage();
       firmwareWaitMs = std::atoi(v);
+    } else if (a == "--click") {
+      const char* v = next();
+      if (!v) return Usage();
+      clicks.push_back(QString::fromLocal8Bit(v));
     } else if (a == "--prefix") {
       const char* v = next();
       if (!v) return Usage();
@@ -219,6 +226,12 @@ int main(int argc, char** argv) {
       if (!combo || !combo->isEnabled() || entry < 0 || entry >= combo->count()) continue;
       combo->setCurrentIndex(entry);
       emit combo->activated(entry);
+      WaitIdle(form, 5000);
+    }
+    for (const QString& button : clicks) {
+      auto* b = tabs->widget(index)->findChild<QAbstractButton*>(button);
+      if (!b || !b->isEnabled()) continue;
+      b->click();
       WaitIdle(form, 5000);
     }
     QTest::qWait(100);
