@@ -325,7 +325,7 @@ void ConnectionController::SetProgBtnEnabled(bool enabled) {
     prog->setEnabled(enabled);
 }
 
-bool ConnectionController::WaitForIdleLink() {
+bool ConnectionController::WaitForIdleLink(int maxWaitMs) {
   const auto awaited = [this] {
     return session_.Connected() &&
            (session_.ConversationStep != 0 || session_.Has(LinkFlag::StatusOutstanding));
@@ -334,18 +334,19 @@ bool ConnectionController::WaitForIdleLink() {
   // The operator waits with the box: nothing else starts meanwhile.
   const bool wasBusy = form_.Busy();
   form_.SetBusy(true);
-  const bool idle = WaitWhile(awaited);
+  const bool idle = WaitWhile(awaited, maxWaitMs);
   if (!wasBusy) form_.SetBusy(false);
   return idle;
 }
 
-bool ConnectionController::WaitWhile(const std::function<bool()>& busy) {
-  const QDeadlineTimer deadline(disconnectWaitMs_);
+bool ConnectionController::WaitWhile(const std::function<bool()>& busy, int maxWaitMs) {
+  const int waitMs = maxWaitMs < 0 ? disconnectWaitMs_ : maxWaitMs;
+  const QDeadlineTimer deadline(waitMs);
   // Wakes the loop when the time is up, should nothing else arrive; it keeps
   // ticking in case it comes a little before the deadline.
   QTimer wake;
   wake.setTimerType(Qt::PreciseTimer);
-  wake.start(disconnectWaitMs_);
+  wake.start(waitMs);
   while (busy() && !closing_) {
     if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -63,12 +63,13 @@ class ConnectionController : public QObject {
   bool SocketReaderRunning() const;
 
   // Pumps events, so that replies keep being handled, while busy() holds and
-  // at most as long as a disconnect waits for the box; false when it gave up.
-  bool WaitWhile(const std::function<bool()>& busy);
+  // at most maxWaitMs (by default as long as a disconnect waits for the box);
+  // false when it gave up.
+  bool WaitWhile(const std::function<bool()>& busy, int maxWaitMs = -1);
   // Waits so, while the link is up, until no reply is awaited: no chain step
   // and no status request; the window is busy meanwhile. A chain started
   // after it has the link to itself. False when the box stayed busy.
-  bool WaitForIdleLink();
+  bool WaitForIdleLink(int maxWaitMs = -1);
 
   // Seams for tests: the HID library, the bound of the disconnect waits and
   // the gap that ends an unfinished TCP reply.

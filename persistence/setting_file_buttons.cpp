@@ -1,16 +1,13 @@
 #include "persistence/setting_file_buttons.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QTimer>
 #include <QToolButton>
 
+#include "app/connection_controller.h"
 #include "app/file_dialogs.h"
 #include "app/main_form.h"
 #include "app/message_boxes.h"
@@ -170,23 +167,12 @@ void SettingFileButtons::LoadIntoBox(const QByteArray& file, const SettingFile::
 
 bool SettingFileButtons::WaitForIdleLink() {
   BoxSession& s = form_.Session();
-  auto idle = [&s] { return s.ConversationStep == 0 && !s.Has(LinkFlag::StatusOutstanding); };
-  if (s.Connected() && !idle()) {
-    form_.SetBusy(true);
-    const QDeadlineTimer deadline(kIdleWaitMs);
-    // Wakes the loop at the deadline; replies wake it as they come.
-    QTimer bound;
-    bound.setSingleShot(true);
-    bound.start(kIdleWaitMs);
-    while (s.Connected() && !idle() && !deadline.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    form_.SetBusy(false);
-  }
+  const bool idle = form_.Connection().WaitForIdleLink(kIdleWaitMs);
   if (!s.Connected()) {
     Refuse(QStringLiteral("The connection to the box was lost. Nothing was loaded into it."));
     return false;
   }
-  if (!idle()) {
+  if (!idle) {
     Refuse(QStringLiteral("The box is still busy. Nothing was loaded into it; try again."));
     return false;
   }
