@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +20,9 @@
 
 #include "app/main_form.h"
 #include "app/scroll_bar.h"
+#include "support/bar_drag.h"
 #include "support/boxsim_process.h"
+#include "support/choose_item.h"
 #include "support/fake_message_boxes.h"
 #include "support/pumped_link.h"
 #include "support/recording_pauser.h"
@@ -197,11 +201,10 @@ TEST_F(WarpE2eTest, PatternGridValueAndRawGridReachTheBox) {
   ::close(fd);
   Start({"--model", "0x14", "--log", logPath});
 
-  QComboBox* pattern = page->CBPatternSel1();
-  pattern->setCurrentIndex(6);
-  emit pattern->activated(6);
+  test::ChooseItem(page->CBPatternSel1(), 6);
   ASSERT_TRUE(link.Pump(*form));
-  page->TBGrid()->triggerAction(QSlider::SliderPageStepAdd);
+  page->TBGrid()->setFocus();
+  QTest::keyClick(page->TBGrid(), Qt::Key_PageUp);
   ASSERT_TRUE(link.Pump(*form));
   form->Sender().SendRequest(FrameCode::ReadSystemInfo);
   ASSERT_TRUE(link.Pump(*form));
@@ -211,14 +214,17 @@ TEST_F(WarpE2eTest, PatternGridValueAndRawGridReachTheBox) {
   Click("BtnGrid");
   for (const char* b : {"BtnCurRight", "BtnCurRight", "BtnCurDown"}) Click(b);
   EXPECT_EQ(form->findChild<QLabel*>("STGridXYPos")->text(), "X : 2 - Y : 1");
-  auto edit = [&](TScrollBarEx* bar, int position) {
-    bar->UserMove({position});
-    ASSERT_TRUE(link.Pump(*form));
+  // Each bar dragged with the mouse and released: the box takes the value
+  // and the read that follows brings it back.
+  auto drag = [&](TScrollBarEx* bar, int position) {
+    EXPECT_TRUE(test::DragBarTo(bar, position));
+    EXPECT_TRUE(link.Pump(*form));
+    return static_cast<uint8_t>(bar->value());
   };
-  edit(page->SBGridX(), 70);
-  edit(page->SBGridY(), 30);
-  EXPECT_EQ(form->findChild<QLabel*>("STGridXVal")->text(), "20");
-  EXPECT_EQ(form->findChild<QLabel*>("STGridYVal")->text(), "-20");
+  const uint8_t x = drag(page->SBGridX(), 70);
+  const uint8_t y = drag(page->SBGridY(), 30);
+  EXPECT_EQ(form->findChild<QLabel*>("STGridXVal")->text(), QString::number(x - 50));
+  EXPECT_EQ(form->findChild<QLabel*>("STGridYVal")->text(), QString::number(y - 50));
   auto boxGrid = [&] {
     ClearBuffer(S().TxBuffer);
     S().TxFrame().SetCode(FrameCode::ReadRawGrid);
@@ -229,7 +235,7 @@ TEST_F(WarpE2eTest, PatternGridValueAndRawGridReachTheBox) {
   std::vector<uint8_t> grid = boxGrid();
   EXPECT_EQ(grid[0], 1);
   EXPECT_EQ(std::vector<uint8_t>(grid.begin() + 4, grid.begin() + 8),
-            (std::vector<uint8_t>{2, 1, 70, 30}));
+            (std::vector<uint8_t>{2, 1, x, y}));
   EXPECT_EQ(S().Image.RawGridInfo.bytes[0], 1);
   EXPECT_EQ(std::memcmp(S().Image.RawGrid.Entry(0), grid.data() + 4, 400), 0);
 
@@ -245,6 +251,50 @@ TEST_F(WarpE2eTest, PatternGridValueAndRawGridReachTheBox) {
   ::unlink(logPath);
   EXPECT_NE(text.find("> 6201 PatternSelect    A5 0F"), std::string::npos) << text.substr(0, 2000);
   EXPECT_NE(text.find("> 6100 SendCommand      s00GRD+036"), std::string::npos);
+}
+
+// The keyboard drives the box: each key's exchange ends with the tool's warp
+// equal to the box's.
+TEST_F(WarpE2eTest, KeysReachTheBox) {
+  Start({"--model", "0x14"});
+  QWidget* focus = page->CBPatternSel1();
+  auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const char* what) {
+    focus->setFocus();
+    const int before = link.sent;
+    QTest::keyClick(focus, key, modifiers);
+    EXPECT_GT(link.sent, before) << what << " sent nothing";
+    ASSERT_TRUE(link.Pump(*form)) << what;
+    EXPECT_EQ(S().ConversationStep, 0u) << what;
+  };
+  press(Qt::Key_M, Qt::NoModifier, "M");
+  EXPECT_EQ(BoxExtras()[0], 3);
+  EXPECT_TRUE(page->ModeButtonAt(WarpPage::k5x3)->isChecked());
+  press(Qt::Key_Right, Qt::ControlModifier, "Ctrl+Right");
+  press(Qt::Key_Right, Qt::ShiftModifier, "Shift+Right");
+  press(Qt::Key_Down, Qt::NoModifier, "Down");
+  EXPECT_EQ(page->WPLRVal()->text(), "1");
+  EXPECT_EQ(page->WPUDVal()->text(), "8");
+  ExpectInLine("point keys");
+
+  QTest::keyClick(focus, Qt::Key_L);
+  EXPECT_TRUE(page->RBHLine()->isChecked());
+  press(Qt::Key_Up, Qt::NoModifier, "a row up");
+  ExpectInLine("line key");
+  press(Qt::Key_R, Qt::NoModifier, "R");
+  ExpectInLine("reset key");
+
+  press(Qt::Key_2, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+2");
+  EXPECT_EQ(S().SelectedWindow, 1u);
+  EXPECT_TRUE(form->WindowButton(1)->isChecked());
+
+  Click("BtnGrid");
+  press(Qt::Key_Right, Qt::ControlModifier, "the next cell");
+  EXPECT_EQ(form->findChild<QLabel*>("STGridXYPos")->text(), "X : 1 - Y : 0");
+  press(Qt::Key_Right, Qt::NoModifier, "a raw grid value");
+  EXPECT_EQ(S().Image.RawGridInfo.bytes[1], 1);
+  EXPECT_EQ(std::vector<uint8_t>(S().Image.RawGrid.Entry(1), S().Image.RawGrid.Entry(1) + 4),
+            (std::vector<uint8_t>{1, 0, 51, 50}));
+  EXPECT_EQ(form->findChild<QLabel*>("STGridXVal")->text(), "1");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "app/scroll_bar.h"
+#include "support/bar_drag.h"
 #include "warp_fixture.h"
 
 namespace lumera {
@@ -180,10 +181,14 @@ TEST_F(WarpPatternTest, BarsSendTheirValueAtTheEndOfAMoveAndReadTheGridBack) {
   EXPECT_EQ(Text("STGridYVal"), "0");
   EXPECT_EQ(page->SBGridY()->value(), 50);
 
-  page->SBGridX()->UserMove({55, 62, 70});
-  EXPECT_EQ(Text("STGridXVal"), "20") << "the read-out follows the bar";
+  // The operator's drag: the read-out follows the thumb, and only the
+  // release sends the value.
+  ASSERT_TRUE(test::DragBarTo(page->SBGridX(), 70));
+  const int dropped = page->SBGridX()->value();
+  EXPECT_EQ(Text("STGridXVal"), QString::number(dropped - 50)) << "the read-out follows the bar";
   ASSERT_EQ(link.frames.size(), 1u);
-  EXPECT_EQ(Frame(0), Bytes(Request(0x6202).U8(8, 0xB5).U8(9, kTcp).U8(10, 1).U8(11, 0x46)));
+  EXPECT_EQ(Frame(0), Bytes(Request(0x6202).U8(8, 0xB5).U8(9, kTcp).U8(10, 1).U8(
+                          11, static_cast<uint8_t>(dropped))));
   EXPECT_EQ(Count(), 0) << "the tool's grid changes only by the read";
   box.rawGridCount = 1;
   AnswerOne();
