@@ -26,6 +26,7 @@ struct BoxConfig {
   std::string versionText;          // empty: a text made from the family
   bool lVariant = false;            // 'L' as the fourth character of the text
   bool k712 = false;                // the second device family
+  bool k712PowerOff = false;        // ... powered off at start
   bool inputExtra = true;           // ReadInputInfo carries the InputExtra marker
   uint8_t warpMode = 2;             // every window's warp mode at start (2 = 3x3)
   bool subSignals = false;          // signals on the sub-window inputs of window 1

@@ -132,6 +132,7 @@ void BoxModel::ResetBox(bool factory) {
       }
     }
     k712_ = K712State{};
+    k712_.powerOff = config_.k712PowerOff ? 1 : 0;
   }
   RefreshBoxOwnedBytes();
 }

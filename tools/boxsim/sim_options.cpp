@@ -59,6 +59,7 @@ The box:
   --l-variant              'L' as fourth character of the version text
                            (the variant without the Blend 1 page)
   --k712                   the second device family (model K712)
+  --k712-power-off         ... powered off at start
   --no-input-extra         input info without the extra signal details
   --warp-mode CODE         every window's warp mode at start (default 2 = 3x3;
                            3 5x3, 4 9x5, 5 17x9, 7 WALL, others read as 2x2)
@@ -177,6 +178,9 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& out, std::strin
       ok = flag(box.lVariant);
     } else if (arg == "--k712") {
       ok = flag(box.k712);
+    } else if (arg == "--k712-power-off") {
+      ok = flag(box.k712PowerOff);
+      box.k712 = true;
     } else if (arg == "--no-input-extra") {
       bool off = false;
       ok = flag(off);
