@@ -47,6 +47,7 @@
 #include "persistence/network_config.h"
 #include "persistence/setting_file_buttons.h"
 #include "persistence/system_page.h"
+#include "second_family/k712_control.h"
 #include "warp/form_shortcut.h"
 #include "warp/warp_page.h"
 
@@ -101,6 +102,8 @@ TMainForm::TMainForm(const std::vector<std::string>& args, MessageBoxes& message
   new FormShortCut(*this);
   connection_ = std::make_unique<ConnectionController>(*this);
   firmwareDownload_ = std::make_unique<FirmwareDownload>(*this, *firmwareGroup_);
+  // The second family's panel joins the download's lock.
+  AddPage(-1, std::make_unique<K712Control>(*this));
   SetDisconnectHandler([this] {
     if (session_.Connected()) connection_->LinkBtnClick();
   });

@@ -31,6 +31,7 @@
 #include "support/model_box.h"
 #include "support/pump.h"
 #include "support/recording_pauser.h"
+#include "support/tcp_window.h"
 
 namespace lumera {
 namespace {
@@ -50,13 +51,8 @@ class FirmwareE2eTest : public ::testing::Test {
   // conversation idle.
   void Connect(const std::vector<std::string>& options) {
     std::string error;
-    ASSERT_TRUE(sim.Start(options, &error)) << error;
-    qputenv("LUMERA_TCP_PORT", QByteArray::number(sim.Port()));
-    form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
-    form->IpEntry(0)->SetText(QStringLiteral("127.0.0.1"));
-    form->RBTCP()->click();
-    form->show();
-    form->LinkBtn()->click();
+    form = test::ConnectedWindow(sim, options, messages, pauser, &error);
+    ASSERT_TRUE(form) << error;
     ASSERT_TRUE(PumpUntil([this] { return Idle(); }, 15000))
         << "step " << form->Session().ConversationStep;
     // The page loads at the end of the read start two overlay exchanges; the
