@@ -214,9 +214,8 @@ void K712Control::ShowMcuVersion(uint32_t versionNumber) {
 
 void K712Control::ShowK712Settings() {
   const uint16_t powerOff = Get(settings_.Data(), K712SettingsField::PowerOff);
-  form_.AppendLog(QStringLiteral("POWER OFF STATUS:%1")
-                      .arg(powerOff & 0xFF, 2, 16, QLatin1Char('0'))
-                      .toUpper());
+  form_.AppendLog(
+      QStringLiteral("POWER OFF STATUS:%1").arg(powerOff, 2, 16, QLatin1Char('0')).toUpper());
   form_.AppendLog(powerOff != 0 ? QStringLiteral("BTN 1 CLICK") : QStringLiteral("BTN 2 CLICK"));
   ShowStoredSettings();
 }
@@ -235,7 +234,8 @@ void K712Control::ShowStoredSettings() {
     enables_[n]->setChecked(Get(e, K712SettingsField::OutputEnable(n)) != 0);
   const uint16_t preset = Get(e, K712SettingsField::EdidPreset);
   // A preset the list does not have chooses nothing.
-  cbEdid_->setCurrentIndex(preset < cbEdid_->count() ? preset : -1);
+  edidIndex_ = preset < cbEdid_->count() ? preset : -1;
+  cbEdid_->setCurrentIndex(edidIndex_);
   sbWidth_->setValue(Get(e, K712SettingsField::EdidWidth));
   sbHeight_->setValue(Get(e, K712SettingsField::EdidHeight));
   ApplyEnables();
@@ -278,22 +278,23 @@ void K712Control::ShowPoweredOn() {
   ApplyEnables();
 }
 
-bool K712Control::MaySend() {
+bool K712Control::MaySend() const {
   const BoxSession& s = form_.Session();
-  if (s.Connected() && s.ConversationStep == 0 && !s.Has(LinkFlag::RefreshGuard)) return true;
-  // The box's own state comes back on the controls.
-  ShowStoredSettings();
-  return false;
+  return s.Connected() && s.ConversationStep == 0 && !s.Has(LinkFlag::RefreshGuard);
 }
 
-void K712Control::Send(const BoxCommand& command) {
+void K712Control::Send(const BoxCommand& command, U16 field, uint16_t value) {
+  // The kept settings follow what the box was told, so that a control
+  // refused later goes back to the box's state, not to an older one.
+  Set(settings_.Data(), field, value);
   form_.Session().ConversationStep = kPanelCommandStep;
   form_.Sender().SendBoxCommand(command);
 }
 
 // The custom size goes out on what the buffer holds: only the FrameCode and
 // the command are written.
-void K712Control::SendSize(const BoxCommand& command) {
+void K712Control::SendSize(const BoxCommand& command, U16 field, uint16_t value) {
+  Set(settings_.Data(), field, value);
   BoxSession& s = form_.Session();
   FrameRef tx = s.TxFrame();
   tx.SetCode(FrameCode::SendCommand);
@@ -303,38 +304,52 @@ void K712Control::SendSize(const BoxCommand& command) {
   form_.Sender().SendFrame();
 }
 
+// A refused control shows again what it showed before the click.
 void K712Control::PowerBtn1Click() {
   if (!MaySend()) return;
-  Send(FixedCommand(Tpl::PWR0));
+  Send(FixedCommand(Tpl::PWR0), K712SettingsField::PowerOff, 1);
   ShowPoweredOff();
 }
 
 void K712Control::PowerBtn2Click() {
-  if (!MaySend()) return;
-  Send(FixedCommand(Tpl::PWR1));
+  if (!MaySend()) {
+    powerBtn1_->setChecked(true);  // "Power Off" up again
+    return;
+  }
+  Send(FixedCommand(Tpl::PWR1), K712SettingsField::PowerOff, 0);
   ShowPoweredOn();
 }
 
 void K712Control::CBTXEnClick(unsigned output) {
-  if (output >= kK712Outputs || !MaySend()) return;
-  Send(LastDigitCommand(*kOutputTemplates[output], enables_[output]->isChecked() ? 1 : 0));
+  if (output >= kK712Outputs) return;
+  QCheckBox* enable = enables_[output];
+  if (!MaySend()) {
+    enable->setChecked(!enable->isChecked());
+    return;
+  }
+  const uint16_t on = enable->isChecked() ? 1 : 0;
+  Send(LastDigitCommand(*kOutputTemplates[output], on), K712SettingsField::OutputEnable(output),
+       on);
 }
 
 void K712Control::CBK712EdidChange() {
   const int index = cbEdid_->currentIndex();
   if (index < 0) return;
-  if (index == kCustomItem) {
-    ApplyEnables();
+  if (index != kCustomItem && !MaySend()) {
+    cbEdid_->setCurrentIndex(edidIndex_);
     return;
   }
-  if (!MaySend()) return;
+  edidIndex_ = index;
   ApplyEnables();
-  Send(EncodedCommand(Tpl::EDI, index));
+  if (index == kCustomItem) return;
+  Send(EncodedCommand(Tpl::EDI, index), K712SettingsField::EdidPreset,
+       static_cast<uint16_t>(index));
 }
 
 void K712Control::BtnK712EdidSetClick() {
   if (!MaySend()) return;
-  Send(EncodedCommand(Tpl::EDI, cbEdid_->count() - 1));
+  Send(EncodedCommand(Tpl::EDI, cbEdid_->count() - 1), K712SettingsField::EdidPreset,
+       kK712CustomPreset);
 }
 
 void K712Control::SBK712EDIDWChange(int position) {
@@ -347,14 +362,26 @@ void K712Control::SBK712EDIDHChange(int position) {
   stHeight_->setText(QString::number(height_));
 }
 
+// A move that ends while the box is busy puts the bar back at the size the
+// box holds; its change handler shows it.
 void K712Control::SBK712EDIDWScroll(int code) {
-  if (code != TScrollBarEx::kScrollEnd || !MaySend()) return;
-  SendSize(EncodedCommand(Tpl::CEW, width_));
+  if (code != TScrollBarEx::kScrollEnd) return;
+  if (!MaySend()) {
+    sbWidth_->setValue(Get(settings_.Data(), K712SettingsField::EdidWidth));
+    return;
+  }
+  SendSize(EncodedCommand(Tpl::CEW, width_), K712SettingsField::EdidWidth,
+           static_cast<uint16_t>(width_));
 }
 
 void K712Control::SBK712EDIDHScroll(int code) {
-  if (code != TScrollBarEx::kScrollEnd || !MaySend()) return;
-  SendSize(EncodedCommand(Tpl::CEV, height_));
+  if (code != TScrollBarEx::kScrollEnd) return;
+  if (!MaySend()) {
+    sbHeight_->setValue(Get(settings_.Data(), K712SettingsField::EdidHeight));
+    return;
+  }
+  SendSize(EncodedCommand(Tpl::CEV, height_), K712SettingsField::EdidHeight,
+           static_cast<uint16_t>(height_));
 }
 
 }  // namespace lumera

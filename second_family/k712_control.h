@@ -68,13 +68,13 @@ class K712Control : public Page {
   void BuildOutputs(QWidget* panel);
   void BuildReadouts(QWidget* panel);
 
-  // False (and the controls show the box's state again) while a reply is
-  // awaited or the link is down.
-  bool MaySend();
+  // False while a reply is awaited, a load runs or the link is down.
+  bool MaySend() const;
   // The controls from the stored settings, sending nothing.
   void ShowStoredSettings();
-  void Send(const BoxCommand& command);
-  void SendSize(const BoxCommand& command);
+  // Both keep the value sent in the settings.
+  void Send(const BoxCommand& command, U16 field, uint16_t value);
+  void SendSize(const BoxCommand& command, U16 field, uint16_t value);
   // The panel in the powered-off or powered-on state, sending nothing.
   void ShowPoweredOff();
   void ShowPoweredOn();
@@ -92,6 +92,7 @@ class K712Control : public Page {
   K712Input input_;
   std::array<uint16_t, kK712Outputs> outputs_{};
   bool locked_ = false;
+  int edidIndex_ = 0;  // the list's item before the operator's choice
   int width_ = 1920;
   int height_ = 1080;
 

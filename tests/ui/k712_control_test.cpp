@@ -304,14 +304,45 @@ TEST_F(K712ControlTest, PowerOffAndOnAgain) {
 
 TEST_F(K712ControlTest, NothingIsSentWhileAReplyIsAwaited) {
   Identify();
+  // What the operator changed before stays: the refused controls go back to
+  // what the box was last told, not to what identification read.
+  QTest::mouseClick(W<QCheckBox>("CBTXEn1"), Qt::LeftButton);
+  RunBox();
+  ChooseEdid(16);
+  W<TScrollBarEx>("SBK712EDIDW")->UserMove({2000, 2567});
+  RunBox();
   link.frames.clear();
+  answered = 0;
+
   S().ConversationStep = 2054;
   QTest::mouseClick(W<QPushButton>("PowerBtn1"), Qt::LeftButton);
-  QTest::mouseClick(W<QCheckBox>("CBTXEn1"), Qt::LeftButton);
+  QTest::mouseClick(W<QCheckBox>("CBTXEn2"), Qt::LeftButton);
+  ChooseEdid(3);
+  W<TScrollBarEx>("SBK712EDIDW")->UserMove({3000, 3100});
+  W<TScrollBarEx>("SBK712EDIDH")->UserMove({2000});
   EXPECT_TRUE(link.frames.empty());
-  EXPECT_FALSE(W("PowerBtn1")->isHidden()) << "the box's state comes back";
-  EXPECT_TRUE(W<QCheckBox>("CBTXEn1")->isChecked());
   EXPECT_EQ(S().ConversationStep, 2054u);
+  EXPECT_FALSE(W("PowerBtn1")->isHidden());
+  EXPECT_FALSE(W<QCheckBox>("CBTXEn1")->isChecked());
+  EXPECT_TRUE(W<QCheckBox>("CBTXEn2")->isChecked());
+  EXPECT_EQ(W<QComboBox>("CBK712Edid")->currentIndex(), 16);
+  EXPECT_TRUE(W("BtnK712EdidSet")->isEnabled());
+  EXPECT_EQ(W<TScrollBarEx>("SBK712EDIDW")->value(), 2560);
+  EXPECT_EQ(W<QLabel>("STK712W")->text(), "2560");
+  EXPECT_EQ(W<TScrollBarEx>("SBK712EDIDH")->value(), 1080);
+  EXPECT_EQ(W<QLabel>("STK712H")->text(), "1080");
+
+  // Off, then "Power On" pressed while busy: the panel stays off.
+  S().ConversationStep = 0;
+  QTest::mouseClick(W<QPushButton>("PowerBtn1"), Qt::LeftButton);
+  RunBox();
+  link.frames.clear();
+  S().ConversationStep = 2054;
+  QTest::mouseClick(W<QPushButton>("PowerBtn2"), Qt::LeftButton);
+  EXPECT_TRUE(link.frames.empty());
+  EXPECT_FALSE(W("PowerBtn2")->isHidden());
+  EXPECT_FALSE(W<QPushButton>("PowerBtn2")->isChecked());
+  EXPECT_FALSE(W("CBK712Edid")->isEnabled());
 }
 
 TEST_F(K712ControlTest, AStatusReplyKeepsTheStepAndShowsTheSignal) {
