@@ -5,8 +5,9 @@
 //                    [--settle MS] [--choose LIST=INDEX]... [--click BUTTON]... PAGE...
 //
 // PAGE is a page's object name (TabVideoWall, TABEDID, ...) or its index;
-// "all" takes every visible page. PAGE/INNER also turns a tab control inside
-// the page to its page named INNER (TabBlend1/TabGammaGain). Without --port nothing is connected.
+// "all" takes every visible page; K712Control is the second family's panel. PAGE/INNER also turns a
+// tab control inside the page to its page named INNER (TabBlend1/TabGammaGain). Without --port
+// nothing is connected.
 // --choose picks an entry of a list on the page shown, as the operator would;
 // --click then presses a button of the page, in the order given.
 // --settle waits that long after the full read, so that the status poll has
@@ -186,9 +187,12 @@ int main(int argc, char** argv) {
   }
 
   QTabWidget* tabs = form.PCMain();
+  // A second-family box shows its one panel in place of the pages.
+  auto* k712 = form.findChild<QWidget*>(QStringLiteral("K712Control"));
   if (pages.size() == 1 && pages[0] == QStringLiteral("all")) {
     pages.clear();
-    for (int i = 0; i < tabs->count(); ++i)
+    if (k712 && k712->isVisible()) pages.push_back(k712->objectName());
+    for (int i = 0; i < tabs->count() && tabs->isVisible(); ++i)
       if (tabs->isTabVisible(i)) pages.push_back(tabs->widget(i)->objectName());
   }
   int failures = 0;
@@ -202,15 +206,19 @@ int main(int argc, char** argv) {
       for (int i = 0; i < tabs->count(); ++i)
         if (tabs->widget(i)->objectName() == name) index = i;
     }
-    if (index < 0 || index >= tabs->count()) {
+    QWidget* page = k712 && name == k712->objectName() && k712->isVisible() ? k712 : nullptr;
+    if (!page && (index < 0 || index >= tabs->count())) {
       std::fprintf(stderr, "lumera-page-shot: no page %s\n", qPrintable(name));
       ++failures;
       continue;
     }
-    tabs->setCurrentIndex(index);
+    if (!page) {
+      tabs->setCurrentIndex(index);
+      page = tabs->widget(index);
+    }
     if (!form.Firmware().Downloading()) WaitIdle(form, 5000);
     if (!inner.isEmpty()) {
-      auto* innerPage = tabs->widget(index)->findChild<QWidget*>(inner);
+      auto* innerPage = page->findChild<QWidget*>(inner);
       QTabWidget* innerTabs = nullptr;
       for (QWidget* w = innerPage; w && !innerTabs; w = w->parentWidget())
         innerTabs = qobject_cast<QTabWidget*>(w);
@@ -222,20 +230,20 @@ int main(int argc, char** argv) {
       innerTabs->setCurrentWidget(innerPage);
     }
     for (const auto& [list, entry] : choices) {
-      auto* combo = tabs->widget(index)->findChild<QComboBox*>(list);
+      auto* combo = page->findChild<QComboBox*>(list);
       if (!combo || !combo->isEnabled() || entry < 0 || entry >= combo->count()) continue;
       combo->setCurrentIndex(entry);
       emit combo->activated(entry);
       WaitIdle(form, 5000);
     }
     for (const QString& button : clicks) {
-      auto* b = tabs->widget(index)->findChild<QAbstractButton*>(button);
+      auto* b = page->findChild<QAbstractButton*>(button);
       if (!b || !b->isEnabled()) continue;
       b->click();
       WaitIdle(form, 5000);
     }
     QTest::qWait(100);
-    QString shown = tabs->widget(index)->objectName();
+    QString shown = page->objectName();
     if (!inner.isEmpty()) shown += QLatin1Char('-') + inner;
     const QString file = QStringLiteral("%1/%2%3-w%4.png").arg(out, prefix, shown).arg(window + 1);
     if (!form.grab().save(file)) {
