@@ -362,26 +362,25 @@ void K712Control::SBK712EDIDHChange(int position) {
   stHeight_->setText(QString::number(height_));
 }
 
-// A move that ends while the box is busy puts the bar back at the size the
-// box holds; its change handler shows it.
 void K712Control::SBK712EDIDWScroll(int code) {
-  if (code != TScrollBarEx::kScrollEnd) return;
-  if (!MaySend()) {
-    sbWidth_->setValue(Get(settings_.Data(), K712SettingsField::EdidWidth));
-    return;
-  }
-  SendSize(EncodedCommand(Tpl::CEW, width_), K712SettingsField::EdidWidth,
-           static_cast<uint16_t>(width_));
+  if (code == TScrollBarEx::kScrollEnd)
+    SizeMoveEnd(sbWidth_, Tpl::CEW, K712SettingsField::EdidWidth, width_);
 }
 
 void K712Control::SBK712EDIDHScroll(int code) {
-  if (code != TScrollBarEx::kScrollEnd) return;
+  if (code == TScrollBarEx::kScrollEnd)
+    SizeMoveEnd(sbHeight_, Tpl::CEV, K712SettingsField::EdidHeight, height_);
+}
+
+// A move that ends while the box is busy puts the bar back at the size the
+// box holds; its change handler shows it.
+void K712Control::SizeMoveEnd(TScrollBarEx* bar, const CommandTemplate& command, U16 field,
+                              int size) {
   if (!MaySend()) {
-    sbHeight_->setValue(Get(settings_.Data(), K712SettingsField::EdidHeight));
+    bar->setValue(Get(settings_.Data(), field));
     return;
   }
-  SendSize(EncodedCommand(Tpl::CEV, height_), K712SettingsField::EdidHeight,
-           static_cast<uint16_t>(height_));
+  SendSize(EncodedCommand(command, size), field, static_cast<uint16_t>(size));
 }
 
 }  // namespace lumera

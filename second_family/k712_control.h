@@ -75,6 +75,7 @@ class K712Control : public Page {
   // Both keep the value sent in the settings.
   void Send(const BoxCommand& command, U16 field, uint16_t value);
   void SendSize(const BoxCommand& command, U16 field, uint16_t value);
+  void SizeMoveEnd(TScrollBarEx* bar, const CommandTemplate& command, U16 field, int size);
   // The panel in the powered-off or powered-on state, sending nothing.
   void ShowPoweredOff();
   void ShowPoweredOn();
