@@ -27,9 +27,11 @@ void RawGridFrames::WriteRawGrid(unsigned window, unsigned first) {
   const uint8_t count = std::min(session_.Image.RawGridInfo.Entry(window)[0],
                                  static_cast<uint8_t>(RawGridField::kMaxEntries));
 
-  FillWriteBlock(session_.TxBuffer, static_cast<uint8_t>(window), kRawGridBlock,
-                 linkType_ ? linkType_() : LinkType::Usb,
-                 session_.Image.RawGrid.Entry(window) + 4 * std::min(first, RawGridField::kMaxEntries), length);
+  FillWriteBlock(
+      session_.TxBuffer, static_cast<uint8_t>(window), kRawGridBlock,
+      linkType_ ? linkType_() : LinkType::Usb,
+      session_.Image.RawGrid.Entry(window) + 4 * std::min(first, RawGridField::kMaxEntries),
+      length);
   FrameRef tx = session_.TxFrame();
   tx.SetU8(12, static_cast<uint8_t>(first));
   tx.SetU8(13, last ? count : 0);

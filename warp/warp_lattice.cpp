@@ -1,6 +1,7 @@
 #include "warp/warp_lattice.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumera {
 
@@ -134,6 +135,14 @@ std::optional<WarpCursorPos> LatticeHit(const LatticeLayout& layout, double x, d
     }
   }
   return best;
+}
+
+std::optional<DragMove> NextDragMove(double lagX, double lagY, int step) {
+  if (step <= 0) return std::nullopt;
+  const bool horizontal = std::abs(lagX) >= std::abs(lagY);
+  const double lag = horizontal ? lagX : lagY;
+  if (!(std::abs(lag) >= step / 2.0)) return std::nullopt;
+  return DragMove{horizontal ? WarpAxis::X : WarpAxis::Y, lag > 0 ? 1 : -1};
 }
 
 }  // namespace lumera

@@ -7,6 +7,7 @@
 
 #include "conversation/settings_image.h"
 #include "warp/warp_cursor.h"
+#include "warp/warp_frames.h"
 
 namespace lumera {
 
@@ -73,5 +74,14 @@ void LayOutLattice(const LatticeInput& in, const SettingsImage& image, unsigned 
 // The lattice place of the drawn point nearest to (x, y) within radius.
 std::optional<WarpCursorPos> LatticeHit(const LatticeLayout& layout, double x, double y,
                                         double radius = 6.0);
+
+// A drag of the current point: the output units the pointer has gone past
+// the moves made so far ask for one step on the axis that lags most, once it
+// lags by at least half a step; nothing when the point has caught up.
+struct DragMove {
+  WarpAxis axis = WarpAxis::X;
+  int sign = 0;
+};
+std::optional<DragMove> NextDragMove(double lagX, double lagY, int step);
 
 }  // namespace lumera

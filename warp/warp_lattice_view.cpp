@@ -18,7 +18,7 @@ constexpr double kCurrentRadius = 6.0;
 
 WarpLatticeView::WarpLatticeView(TMainForm& form, QWidget* parent) : QWidget(parent), form_(form) {
   setAccessibleName(QStringLiteral("Warp lattice"));
-  setToolTip(QStringLiteral("Click a point to select it"));
+  setToolTip(QStringLiteral("Click a point to select it; drag it to move it"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::PointingHandCursor);
 }
@@ -79,7 +79,35 @@ void WarpLatticeView::paintEvent(QPaintEvent*) {
 void WarpLatticeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const auto place = LatticeHit(CurrentLayout(), event->position().x(), event->position().y());
-  if (place && onPress_) onPress_(*place);
+  if (!place) return;
+  dragging_ = true;
+  pressAt_ = pointerAt_ = event->position();
+  movedX_ = movedY_ = 0;
+  fine_ = event->modifiers().testFlag(Qt::ShiftModifier);
+  if (onPress_) onPress_(*place);
+}
+
+void WarpLatticeView::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_ || !event->buttons().testFlag(Qt::LeftButton)) return;
+  pointerAt_ = event->position();
+  fine_ = event->modifiers().testFlag(Qt::ShiftModifier);
+  ContinueDrag();
+}
+
+void WarpLatticeView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+}
+
+void WarpLatticeView::ContinueDrag() {
+  if (!dragging_ || !onDrag_ || !dragStep_ || !isEnabled() || !isVisible()) return;
+  const double scale = CurrentLayout().scale;
+  if (!(scale > 0)) return;
+  const int step = dragStep_(fine_);
+  const double lagX = (pointerAt_.x() - pressAt_.x()) / scale - movedX_;
+  const double lagY = (pointerAt_.y() - pressAt_.y()) / scale - movedY_;
+  const auto move = NextDragMove(lagX, lagY, step);
+  if (!move || !onDrag_(move->axis, move->sign, fine_)) return;
+  (move->axis == WarpAxis::X ? movedX_ : movedY_) += move->sign * step;
 }
 
 }  // namespace lumera

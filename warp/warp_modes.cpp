@@ -31,6 +31,7 @@ void WarpPage::KeepModeButtons() {
 }
 
 void WarpPage::ShowWarpGroup() {
+  lattice_->EndDrag();
   gbGrid_->hide();
   gbGrid_->setEnabled(false);
   gbWarpAdjust_->show();

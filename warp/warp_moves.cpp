@@ -24,6 +24,7 @@ void WarpPage::SelectCursorPoint() {
 void WarpPage::CursorClick(int dColumn, int dRow) {
   // A point reply still on its way would land in the new cursor's point.
   if (Awaiting()) return;
+  lattice_->EndDrag();
   if (RawGridMode()) {
     MoveRawGridCell(dColumn, dRow);
     return;
@@ -47,10 +48,23 @@ void WarpPage::BtnCurDownClick() {
 }
 
 void WarpPage::LatticePointPressed(WarpCursorPos place) {
-  if (Awaiting()) return;
+  // The point stays as it was, and so does the pointer's drag.
+  if (Awaiting()) {
+    lattice_->EndDrag();
+    return;
+  }
   Cursor() = place;
   SelectCursorPoint();
   RefreshWarpReadouts();
+}
+
+bool WarpPage::LatticeDragMove(WarpAxis axis, int sign, bool fine) {
+  // Lines move by the bar's step through their own re-read: not by drag.
+  if (Awaiting() || !rbPoint_->isChecked()) return false;
+  SetFineStep(fine);
+  Move(axis, sign);
+  SetFineStep(false);
+  return true;
 }
 
 void WarpPage::Move(WarpAxis axis, int sign) {
@@ -115,6 +129,7 @@ void WarpPage::SendLineMove(WarpAxis axis, int sign) {
 
 void WarpPage::BtnWPResetClick() {
   if (Awaiting()) return;
+  lattice_->EndDrag();
   BoxSession& s = Session();
   const WarpState state = State();
   const bool extras = state.cornerMode || state.warpMode == WarpModeCode::Wall;
@@ -147,6 +162,7 @@ void WarpPage::OnPointReply(PointStore store, WarpAxis axis) {
   const Point p = GetWarpPoint(s.Image, w, ref);
   ShowAxis(axis, int{axis == WarpAxis::X ? p.x : p.y} - WarpReadoutBase(store));
   lattice_->update();
+  lattice_->ContinueDrag();
 }
 
 void WarpPage::RequestGridHalf(uint32_t nextStep, uint16_t first) {
@@ -168,7 +184,11 @@ void WarpPage::RegisterSteps() {
   RegisterRawGridSteps();
   ConversationEngine& e = form_.Engine();
   BoxSession& s = Session();
-  e.Register(WarpStep::Answer, [&s] { s.ConversationStep = 0; });
+  e.Register(WarpStep::Answer, [this, &s] {
+    s.ConversationStep = 0;
+    // A press on the lattice waits for its cursor's answer before dragging.
+    lattice_->ContinueDrag();
+  });
   e.Register(WarpStep::TabCursor, [this, &s] {
     s.ConversationStep = WarpStep::TabPattern;
     form_.Builders().SendPattern(s.Tools[Window() % kWindows].PatternIndex);

@@ -136,6 +136,11 @@ void WarpPage::BuildAdjustGroup(QWidget* page) {
     return AdjustMode::Point;
   });
   lattice_->SetPressHandler([this](WarpCursorPos place) { LatticePointPressed(place); });
+  lattice_->SetDragHandler(
+      [this](WarpAxis axis, int sign, bool fine) { return LatticeDragMove(axis, sign, fine); });
+  lattice_->SetDragStep([this](bool fine) {
+    return fine ? 1 : int{Session().Tools[Window() % kWindows].AdjustStep};
+  });
   for (QRadioButton* rb : {rbPoint_, rbHLine_, rbVLine_})
     QObject::connect(rb, &QRadioButton::toggled, &context_, [this] { lattice_->update(); });
 

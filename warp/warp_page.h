@@ -63,6 +63,9 @@ class WarpPage : public Page {
   void TBAdjustStep2Change(int position);
   // A press on a drawn point of the lattice makes it the current point.
   void LatticePointPressed(WarpCursorPos place);
+  // One move of the current point for a drag on the lattice; false when the
+  // move cannot start (a reply awaited, a line adjust).
+  bool LatticeDragMove(WarpAxis axis, int sign, bool fine);
 
   void RefreshWarpReadouts();
 

@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "app/scroll_bar.h"
 #include "link/command_templates.h"
+#include "warp/warp_lattice_view.h"
 #include "warp/warp_page.h"
 
 namespace lumera {
@@ -64,6 +65,7 @@ void WarpPage::TBGridChange(int position) {
 
 void WarpPage::BtnGridClick() {
   BoxSession& s = Session();
+  lattice_->EndDrag();
   gbWarpAdjust_->hide();
   gbWarpAdjust_->setEnabled(false);
   gbGrid_->show();

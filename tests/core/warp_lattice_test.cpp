@@ -157,5 +157,31 @@ TEST_F(WarpLatticeTest, APressPicksTheNearestPointWithinSixPixels) {
   EXPECT_EQ(CurveIndex(*hit), 6u);
 }
 
+TEST(WarpLatticeDrag, OneStepOnTheAxisThatLagsMostOnceItLagsByHalfAStep) {
+  const struct {
+    double lagX, lagY;
+    int step;
+    std::optional<std::pair<WarpAxis, int>> move;
+  } cases[] = {
+      {0, 0, 8, std::nullopt},
+      {3.9, 0, 8, std::nullopt},
+      {4, 0, 8, std::pair{WarpAxis::X, 1}},
+      {-5, 2, 8, std::pair{WarpAxis::X, -1}},
+      {1, -9, 8, std::pair{WarpAxis::Y, -1}},
+      {0, 4.5, 8, std::pair{WarpAxis::Y, 1}},
+      {0.4, 0, 1, std::nullopt},
+      {0.5, 0, 1, std::pair{WarpAxis::X, 1}},
+      {100, 0, 0, std::nullopt},
+      {std::nan(""), 0, 8, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto move = NextDragMove(c.lagX, c.lagY, c.step);
+    ASSERT_EQ(move.has_value(), c.move.has_value()) << c.lagX << " " << c.lagY;
+    if (!move) continue;
+    EXPECT_EQ(move->axis, c.move->first) << c.lagX << " " << c.lagY;
+    EXPECT_EQ(move->sign, c.move->second) << c.lagX << " " << c.lagY;
+  }
+}
+
 }  // namespace
 }  // namespace lumera

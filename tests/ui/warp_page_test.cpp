@@ -6,12 +6,15 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -538,6 +541,80 @@ TEST_F(WarpPageTest, TheLatticeDrawsTheModesPointsAndAPressSelectsOne) {
   // Away from every point a press does nothing.
   QTest::mouseClick(page->Lattice(), Qt::LeftButton, {}, QPoint(2, 2));
   EXPECT_EQ(link.frames.size(), 1u);
+}
+
+// Dragging a point moves it by the window's step towards the pointer, one
+// move per reply, with Shift by 1; a line adjust is not dragged.
+TEST_F(WarpPageTest, ADraggedPointFollowsThePointerOneMovePerReply) {
+  Connect();
+  Mode() = 2;
+  CornerFlag() = 0;
+  ShowPage();
+  WarpLatticeView* view = page->Lattice();
+  const LatticeLayout& l = view->CurrentLayout();
+  QPoint at;
+  for (std::size_t i = 0; i < l.markCount; ++i)
+    if (l.marks[i].place.column == 8 && l.marks[i].place.row == 4)
+      at = QPointF(l.marks[i].x, l.marks[i].y).toPoint();
+  const double scale = l.scale;
+  // The box takes each value as sent.
+  auto echo = [this] {
+    const std::vector<uint8_t> sent = link.frames.at(answered);
+    AnswerOne(
+        [&sent](std::vector<uint8_t>& r) { std::copy_n(sent.begin() + 10, 2, r.begin() + 8); });
+  };
+  auto pointWrites = [this] {
+    std::vector<uint16_t> values;
+    for (const auto& f : link.frames)
+      if (ReadU32(f.data() + 4) == FrameCode::WarpPointX ||
+          ReadU32(f.data() + 4) == FrameCode::WarpPointY)
+        values.push_back(ReadU16(f.data() + 10));
+    return values;
+  };
+
+  QTest::mousePress(view, Qt::LeftButton, {}, at);
+  QTest::mouseMove(view, at + QPoint(2, 0));
+  EXPECT_TRUE(pointWrites().empty()) << "the cursor's answer comes first";
+  echo();
+  ASSERT_EQ(pointWrites(), (std::vector<uint16_t>{608}));
+  QTest::mouseMove(view, at + QPoint(3, 0));
+  EXPECT_EQ(pointWrites().size(), 1u) << "one move per reply";
+  for (int guard = 0; guard < 20 && answered < link.frames.size(); ++guard) echo();
+  const int units = static_cast<int>(std::lround(3 / scale / 8)) * 8;
+  EXPECT_EQ(GridPoint(76).x, 600 + units);
+  EXPECT_EQ(X(), QString::number(units));
+  EXPECT_EQ(S().ConversationStep, 0u);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, at + QPoint(3, 0));
+  Clear();
+  QTest::mouseMove(view, at + QPoint(20, 20));
+  EXPECT_TRUE(link.frames.empty()) << "released";
+
+  // Shift: steps of 1, upwards here.
+  const QPoint moved =
+      QPointF(view->CurrentLayout().current.x, view->CurrentLayout().current.y).toPoint();
+  QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, moved);
+  {
+    const QPointF to = moved + QPoint(0, -1);
+    QMouseEvent shiftMove(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton,
+                          Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(view, &shiftMove);
+  }
+  for (int guard = 0; guard < 40 && answered < link.frames.size(); ++guard) echo();
+  const std::vector<uint16_t> fine = pointWrites();
+  ASSERT_FALSE(fine.empty());
+  EXPECT_EQ(fine.front(), 599);
+  EXPECT_EQ(GridPoint(76).y, 600 - static_cast<int>(fine.size()));
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, moved + QPoint(0, -1));
+
+  page->RBHLine()->setChecked(true);
+  Clear();
+  QTest::mousePress(view, Qt::LeftButton, {}, moved);
+  AnswerAll();
+  QTest::mouseMove(view, moved + QPoint(10, 0));
+  AnswerAll();
+  EXPECT_TRUE(pointWrites().empty());
+  EXPECT_EQ(link.frames.size(), 1u) << "only the cursor's select";
+  QTest::mouseRelease(view, Qt::LeftButton, {}, moved + QPoint(10, 0));
 }
 
 TEST_F(WarpPageTest, ALostReplyIsEndedByTheWatchdog) {
