@@ -435,6 +435,18 @@ TEST_F(BoxsimTest, SplitRepliesArriveInTwoParts) {
   EXPECT_EQ(f[11], 0x14);
 }
 
+TEST_F(BoxsimTest, AnswerTwiceRepeatsEveryReply) {
+  Start({"--answer-twice"});
+  ASSERT_TRUE(client.Send(Request(FrameCode::ReadSystemInfo)));
+  Frame first{};
+  Frame second{};
+  ASSERT_TRUE(client.Receive(first));
+  ASSERT_TRUE(client.Receive(second));
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(RawClient::Code(first), FrameCode::ReadSystemInfo);
+  EXPECT_TRUE(client.NothingWithin(100));
+}
+
 TEST_F(BoxsimTest, RequestsSplitByThePeerAreJoined) {
   Start({});
   const Request rq(FrameCode::Identify);
@@ -505,11 +517,26 @@ TEST_F(BoxsimTest, EndsOnSigtermAndListsItsOptions) {
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, p)) help += buffer;
   EXPECT_EQ(::pclose(p), 0);
-  for (const char* option :
-       {"--address", "--port", "--model", "--version", "--version-text", "--l-variant", "--k712",
-        "--signal-after", "--timing-change-after", "--log", "--stop-after", "--delay-ms",
-        "--bad-magic-every", "--split", "--close-after", "--board-channels",
-        "--empty-board-answers", "--exit-on-stdin-eof", "--upload-done-frame-ms"})
+  for (const char* option : {"--address",
+                             "--port",
+                             "--model",
+                             "--version",
+                             "--version-text",
+                             "--l-variant",
+                             "--k712",
+                             "--signal-after",
+                             "--timing-change-after",
+                             "--log",
+                             "--stop-after",
+                             "--delay-ms",
+                             "--bad-magic-every",
+                             "--split",
+                             "--answer-twice",
+                             "--close-after",
+                             "--board-channels",
+                             "--empty-board-answers",
+                             "--exit-on-stdin-eof",
+                             "--upload-done-frame-ms"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

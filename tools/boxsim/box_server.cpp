@@ -67,8 +67,10 @@ void BoxServer::Run(int stopFd) {
       fds[kSocket] = {listenFd_, POLLIN, 0};
     } else {
       short events = 0;
-      // Room for the two frames one request may produce.
-      if (!closePending_ && size_ + BoxResponse::kMaxFrames <= kQueue) events |= POLLIN;
+      // Room for the frames one request may produce (twice each when the box
+      // repeats itself).
+      const std::size_t most = BoxResponse::kMaxFrames * (config_.answerTwice ? 2 : 1);
+      if (!closePending_ && size_ + most <= kQueue) events |= POLLIN;
       if (size_ > 0 && queue_[head_].due <= now) events |= POLLOUT;
       fds[kSocket] = {clientFd_, events, 0};
     }
@@ -170,7 +172,8 @@ void BoxServer::Process(Clock::time_point now) {
   log_.Request(t, rx_.data(), {});
   model_.SetElapsed(std::chrono::duration_cast<std::chrono::milliseconds>(now - firstConnect_));
   model_.Answer(rx_.data(), response_);
-  for (std::size_t i = 0; i < response_.count; ++i) {
+  const std::size_t copies = config_.answerTwice ? 2 : 1;
+  for (std::size_t i = 0; i < response_.count * copies; ++i) {
     const long number = ++queued_;
     if (config_.stopAfter >= 0 && number > config_.stopAfter) {
       stopped_ = true;
@@ -179,7 +182,7 @@ void BoxServer::Process(Clock::time_point now) {
     }
     Outgoing& out = queue_[(head_ + size_) % kQueue];
     ++size_;
-    out.frame = response_.frames[i];
+    out.frame = response_.frames[i / copies];
     if (config_.badMagicEvery > 0 && number % config_.badMagicEvery == 0)
       WriteU32(out.frame.data(), ~ReplyMagic);
     out.sent = 0;

@@ -23,6 +23,7 @@ struct ServerConfig {
   bool split = false;
   unsigned splitAt = 256;
   unsigned splitGapMs = 20;
+  bool answerTwice = false;  // every reply frame goes out twice
   bool exitOnStdinEof = false;
 };
 

@@ -94,6 +94,7 @@ Faults (counted per connection):
   --split                  write every reply in two parts
   --split-at BYTES         size of the first part (default 256)
   --split-gap-ms MS        pause between the parts (default 20)
+  --answer-twice           send every reply twice
 
   --help                   this text
   --version                alone on the command line: print this program's
@@ -247,6 +248,8 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions& out, std::strin
     } else if (arg == "--split-at") {
       ok = number(1, 511, n);
       server.splitAt = static_cast<unsigned>(n);
+    } else if (arg == "--answer-twice") {
+      ok = flag(server.answerTwice);
     } else if (arg == "--split-gap-ms") {
       ok = number(0, 60000, n);
       server.splitGapMs = static_cast<unsigned>(n);
