@@ -17,17 +17,14 @@
 #include <vector>
 
 #include "app/connection_controller.h"
-#include "app/ip_address_edit.h"
 #include "app/main_form.h"
 #include "link/frame_handover.h"
 #include "link/hid_link.h"
 #include "link/socket_thread.h"
-#include "support/boxsim_process.h"
 #include "support/fake_hid_backend.h"
-#include "support/fake_message_boxes.h"
 #include "support/loopback_box.h"
 #include "support/pump.h"
-#include "support/recording_pauser.h"
+#include "support/tool_on_boxsim.h"
 
 namespace lumera {
 namespace {
@@ -181,35 +178,28 @@ TEST(LinkStressTest, UsbReaderStopsCleanlyWhileReportsPourIn) {
 // the middle of the full read; every disconnect ends the reader, and the last
 // connect reads the whole box.
 TEST(LinkStressTest, ReconnectsInTheMiddleOfAFullRead) {
-  test::BoxsimProcess box;
+  test::ToolOnBoxsim tool;
   std::string error;
-  ASSERT_TRUE(box.Start({"--model", "0x14"}, &error)) << error;
-  qputenv("LUMERA_TCP_PORT", QByteArray::number(box.Port()));
-  test::FakeMessageBoxes messages;
-  test::RecordingPauser pauser;
-  auto form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
-  form->IpEntry(0)->SetText(QStringLiteral("127.0.0.1"));
-  form->RBTCP()->click();
-  form->Connection().SetDisconnectWaitMs(500);
-  BoxSession& s = form->Session();
+  ASSERT_TRUE(tool.Start({"--model", "0x14"}, &error)) << error;
+  TMainForm& form = *tool.form;
+  form.Connection().SetDisconnectWaitMs(500);
+  BoxSession& s = tool.Session();
 
   for (uint32_t stopAt : {990u, 1000u, 1003u, 1011u, 1016u, 1021u}) {
     SCOPED_TRACE(stopAt);
-    form->LinkBtn()->click();
-    ASSERT_TRUE(s.Connected()) << messages.LastText().toStdString();
+    form.LinkBtn()->click();
+    ASSERT_TRUE(s.Connected()) << tool.messages.LastText().toStdString();
     PumpUntil([&] { return s.ConversationStep >= stopAt || s.ConversationStep == 0; }, 5000);
-    form->LinkBtn()->click();
+    form.LinkBtn()->click();
     EXPECT_FALSE(s.Connected());
-    EXPECT_FALSE(form->Connection().SocketReaderRunning());
+    EXPECT_FALSE(form.Connection().SocketReaderRunning());
     EXPECT_EQ(s.ConversationStep, 0u);
-    EXPECT_TRUE(form->isEnabled());
+    EXPECT_TRUE(form.isEnabled());
   }
-  form->LinkBtn()->click();
+  form.LinkBtn()->click();
   ASSERT_TRUE(PumpUntil([&] { return s.ConversationStep == 0 && s.WindowCount == 4; }, 15000))
       << "step " << s.ConversationStep;
-  EXPECT_TRUE(messages.shown.empty()) << messages.LastText().toStdString();
-  form.reset();
-  qunsetenv("LUMERA_TCP_PORT");
+  EXPECT_TRUE(tool.messages.shown.empty()) << tool.messages.LastText().toStdString();
 }
 
 }  // namespace
