@@ -187,7 +187,7 @@ void BoxServer::Process(Clock::time_point now) {
       WriteU32(out.frame.data(), ~ReplyMagic);
     out.sent = 0;
     out.limit = config_.split ? config_.splitAt : kTcpFrameSize;
-    out.due = now + std::chrono::milliseconds(config_.delayMs + response_.laterMs[i]);
+    out.due = now + std::chrono::milliseconds(config_.delayMs + response_.laterMs[i / copies]);
     out.number = number;
   }
   if (response_.closeConnection) closePending_ = true;
@@ -197,8 +197,13 @@ void BoxServer::Process(Clock::time_point now) {
 bool BoxServer::WriteReady(Clock::time_point now) {
   while (size_ > 0 && queue_[head_].due <= now) {
     Outgoing& out = queue_[head_];
+    // A repeated reply leaves together with the first: a box that answers
+    // twice sends both before it reads the next request.
+    const bool repeatFollows = config_.answerTwice && out.limit == kTcpFrameSize && size_ > 1 &&
+                               queue_[(head_ + 1) % kQueue].number == out.number + 1 &&
+                               queue_[(head_ + 1) % kQueue].frame == out.frame;
     const ssize_t n = ::send(clientFd_, out.frame.data() + out.sent, out.limit - out.sent,
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
+                             MSG_NOSIGNAL | MSG_DONTWAIT | (repeatFollows ? MSG_MORE : 0));
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
       CloseClient(std::strerror(errno));
