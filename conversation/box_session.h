@@ -15,6 +15,9 @@ struct BoxSession {
   uint32_t LinkFlags = 0;
   uint32_t LinkMode = LinkMode::Normal;
   uint32_t ConversationStep = 0;
+  // The FrameCode of the last request that left; the reply a step waits for
+  // carries it.
+  uint32_t AwaitedCode = 0;
   FrameBuffer TxBuffer{};
   FrameBuffer RxBuffer{};
 

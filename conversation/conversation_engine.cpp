@@ -4,6 +4,10 @@
 
 namespace lumera {
 
+namespace {
+constexpr uint32_t kAnyReplyStep = 2011;
+}  // namespace
+
 void ConversationEngine::Register(uint32_t step, StepAction action) {
   steps_[step] = std::move(action);
 }
@@ -27,6 +31,12 @@ void ConversationEngine::HandleReply() {
     if (hooks_.statusReplyHandled) hooks_.statusReplyHandled();
     return;
   }
+  // A reply to anything but the request the step waits for (one the box sent
+  // twice, one that came after its chain was given up) is no step's reply.
+  // The box's own frame after an upload may carry any code.
+  if (session_.ConversationStep != 0 && session_.ConversationStep != kAnyReplyStep &&
+      rx.Code() != session_.AwaitedCode)
+    return;
   if (session_.Has(LinkFlag::WaitShown)) {
     if (hooks_.waitDialogProgress) hooks_.waitDialogProgress();
     if (session_.ConversationStep < 2001 && hooks_.pause) hooks_.pause(300);

@@ -139,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   form.Watchdog()->Expire();
   form.CloseWaitDialog();
   s.LinkFlags = LinkFlag::Connected;
+  s.UploadItem = 0;
+  s.UploadWindow = 0;
 
   static constexpr uint32_t kModes[3] = {LinkMode::Normal, LinkMode::FirmwareLoader,
                                          LinkMode::SecondFamily};
@@ -181,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t got = in.Take(frame.data(), length);
     const std::size_t head = withReportId ? 1 : 0;
     if (control & 4) WriteU32(frame.data() + head, ReplyMagic);
-    if (control & 8) WriteU32(frame.data() + head + 4, s.TxFrame().Code());
+    if (control & 8) WriteU32(frame.data() + head + 4, s.AwaitedCode);
     if (control & 16) WriteU32(frame.data() + head + 4, FrameCode::ReadStatus);
     // The frame is as long as the input gave it (or its head, where the head
     // was set), so that a read past its end shows.

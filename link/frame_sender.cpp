@@ -9,6 +9,7 @@ void FrameSender::SendFrame() {
     return;
   }
   if (session_.Has(LinkFlag::RefreshGuard)) return;
+  session_.AwaitedCode = session_.TxFrame().Code();
   if (transport_) transport_->Send(session_.TxBuffer);
   if (observer_) observer_->FrameSent(session_.ConversationStep);
 }

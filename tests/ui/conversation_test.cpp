@@ -152,6 +152,27 @@ TEST_F(ConversationTest, WrongMagicIsIgnoredEntirely) {
   EXPECT_EQ(form->STStatus()->text(), status);
 }
 
+// A box that answers twice, or a reply that comes after its chain was given
+// up: the reply to an earlier request is no reply to the one the step waits
+// for, and must not store its bytes in the next block.
+TEST_F(ConversationTest, AReplyToAnEarlierRequestDoesNotMoveTheStep) {
+  box.model = 0x14;
+  Connect();
+  RunBox(1004);
+  const std::size_t sent = transport.frames.size();
+  const auto image = S().Image;
+  const auto earlier = box.Answer(transport.frames[answered - 1]);
+  const auto older = box.Answer(transport.frames[answered - 2]);
+  for (const auto* reply : {&earlier, &older}) {
+    Deliver(*reply);
+    EXPECT_EQ(S().ConversationStep, 1004u);
+    EXPECT_EQ(transport.frames.size(), sent);
+    EXPECT_TRUE(S().Image == image);
+  }
+  RunBox(1006);
+  EXPECT_EQ(S().ConversationStep, 1006u) << "the awaited reply still drives the chain";
+}
+
 TEST_F(ConversationTest, VersionGate) {
   box.version = 220921;
   Connect();
