@@ -30,6 +30,8 @@
 #include "dialogs/wait_form.h"
 #include "firmware/firmware_download.h"
 #include "firmware/firmware_group.h"
+#include "persistence/setting_file.h"
+#include "support/fake_file_dialogs.h"
 #include "support/firmware_files.h"
 #include "support/pump.h"
 #include "support/tool_on_boxsim.h"
@@ -50,7 +52,16 @@ constexpr int kDisconnectWaitMs = kWatchdogMs / 2;
 // The simulator is killed just before the operation.
 constexpr uint32_t kBeforeOperation = 1;
 
-enum class Op { Connect, WindowSwitch, WarpMode, EdgeReset, Firmware, Disconnect };
+enum class Op {
+  Connect,
+  WindowSwitch,
+  WarpMode,
+  EdgeReset,
+  ProfileLoad,
+  SettingUpload,
+  Firmware,
+  Disconnect
+};
 
 struct FaultCase {
   const char* name;
@@ -92,6 +103,16 @@ const FaultCase kCases[] = {
     {"EdgeResetStops", Op::EdgeReset, {"--stop-after", "+2"}, 0, false, 1},
     {"EdgeResetSplit", Op::EdgeReset, {"--split"}, 0, true, 0},
     {"EdgeResetAnswersTwice", Op::EdgeReset, {"--answer-twice"}, 0, true, 0},
+    {"ProfileLoadStops", Op::ProfileLoad, {"--stop-after", "+1"}, 0, false, 1},
+    {"ProfileLoadClosedInTheRead", Op::ProfileLoad, {"--close-after", "+6"}, 0, false, 1},
+    {"ProfileLoadAnswersTwice", Op::ProfileLoad, {"--answer-twice"}, 0, true, 0},
+    {"ProfileLoadKilled", Op::ProfileLoad, {}, 2012, false, 1},
+    {"UploadStops", Op::SettingUpload, {"--stop-after", "+4"}, 0, false, 1},
+    {"UploadBadMagic", Op::SettingUpload, {"--bad-magic-every", "+9"}, 0, false, 1},
+    {"UploadSplit", Op::SettingUpload, {"--split", "--split-gap-ms", "2"}, 0, true, 0},
+    {"UploadAnswersTwice", Op::SettingUpload, {"--answer-twice"}, 0, true, 0},
+    {"UploadNoFrameFromTheBox", Op::SettingUpload, {"--upload-done-frame-ms", "never"}, 0, true, 0},
+    {"UploadKilled", Op::SettingUpload, {}, 2003, false, 1},
     {"FirmwareStopsAfterBlocks", Op::Firmware, {"--stop-after-blocks", "5"}, 0, false, 1},
     {"FirmwareWrongChecksum", Op::Firmware, {"--wrong-checksum", "main"}, 0, false, 1},
     {"FirmwareClosed", Op::Firmware, {"--close-after", "+4"}, 0, false, 1},
@@ -101,9 +122,54 @@ const FaultCase kCases[] = {
     {"DisconnectKilled", Op::Disconnect, {}, kBeforeOperation, true, 0},
 };
 
-std::vector<uint8_t> Bytes(const SettingsImage& im) {
+// The image's bytes, but for the live status: the wait dialog polls it, so a
+// status reply may come in one run and not in the other.
+std::vector<uint8_t> Bytes(const SettingsImage& image) {
+  SettingsImage im = image;
+  im.InputStatus.bytes.fill(0);
+  im.OutputStatus.bytes.fill(0);
   const auto* p = reinterpret_cast<const uint8_t*>(&im);
   return std::vector<uint8_t>(p, p + sizeof im);
+}
+
+// "WarpGrid+340" for an offset into the image's bytes.
+std::string Where(std::size_t offset) {
+  static const SettingsImage im{};
+  const struct {
+    const char* name;
+    const uint8_t* data;
+    std::size_t size;
+  } blocks[] = {
+#define LUMERA_BLOCK(b) {#b, im.b.Data(), im.b.kSize}
+      LUMERA_BLOCK(WindowSetup),     LUMERA_BLOCK(InputInfo),    LUMERA_BLOCK(InputExtra),
+      LUMERA_BLOCK(PictureSettings), LUMERA_BLOCK(WallSettings), LUMERA_BLOCK(SubWindowLayout),
+      LUMERA_BLOCK(SubWindowColour), LUMERA_BLOCK(EdidSettings), LUMERA_BLOCK(BlendEdges),
+      LUMERA_BLOCK(BlendGamma),      LUMERA_BLOCK(BlackLevel),   LUMERA_BLOCK(CornerPoints),
+      LUMERA_BLOCK(MaskPoints),      LUMERA_BLOCK(WarpGrid),     LUMERA_BLOCK(WarpMode),
+      LUMERA_BLOCK(WarpCorners),     LUMERA_BLOCK(WarpCurve),    LUMERA_BLOCK(RawGridInfo),
+      LUMERA_BLOCK(RawGrid),         LUMERA_BLOCK(VersionText),  LUMERA_BLOCK(KeptBytes),
+      LUMERA_BLOCK(NetworkInfo),     LUMERA_BLOCK(InputStatus),  LUMERA_BLOCK(OutputStatus),
+      LUMERA_BLOCK(CornerModeFlag),
+#undef LUMERA_BLOCK
+  };
+  const auto* base = reinterpret_cast<const uint8_t*>(&im);
+  for (const auto& b : blocks) {
+    const auto at = static_cast<std::size_t>(b.data - base);
+    if (offset >= at && offset < at + b.size) return b.name + ("+" + std::to_string(offset - at));
+  }
+  return "?" + std::to_string(offset);
+}
+
+// The first places where two images differ.
+std::string Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  std::string out;
+  int shown = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size() && shown < 8; ++i) {
+    if (a[i] == b[i]) continue;
+    out += Where(i) + " " + std::to_string(a[i]) + "/" + std::to_string(b[i]) + "  ";
+    ++shown;
+  }
+  return out;
 }
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {
@@ -157,6 +223,18 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
     TMainForm& form = *tool.form;
     if (op == Op::WarpMode) form.PCMain()->setCurrentIndex(kPageWarpAdjust);
     if (op == Op::EdgeReset) form.PCMain()->setCurrentIndex(kPageBlend1);
+    if (op == Op::ProfileLoad) form.PCMain()->setCurrentIndex(kPageSystem);
+    if (op == Op::SettingUpload) {
+      // A file that differs from the box in the brightness of every window.
+      SettingsImage changed = tool.Session().Image;
+      for (unsigned w = 0; w < kWindows; ++w) {
+        uint8_t& brightness = changed.PictureSettings.Entry(w)[0];
+        brightness = brightness == 20 ? 21 : 20;
+      }
+      const std::vector<uint8_t> bytes = SettingFile::Build(changed, tool.Session().ModelByte);
+      dialogs_.answers.push_back(files_.Write(QStringLiteral("wall.BSF"), bytes));
+      form.SetFileDialogs(&dialogs_);
+    }
     if (op == Op::Firmware) {
       const QString path = files_.Write(QStringLiteral("fw.bin"), test::CombinedFile(0x800, 0x400));
       form.FirmwareFiles().SetFileChooser([path] { return path; });
@@ -183,6 +261,12 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
         break;
       case Op::EdgeReset:
         click("BtnEdgeReset");
+        break;
+      case Op::ProfileLoad:
+        click("BtnLdPF3");
+        break;
+      case Op::SettingUpload:
+        click("BtnLoadSetting");
         break;
       case Op::Firmware:
         click("ProgBtn");
@@ -220,6 +304,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
 
   std::string logPath_;
   test::FirmwareFiles files_;
+  test::FakeFileDialogs dialogs_;
 };
 
 TEST_P(FaultTest, TheToolRecoversAndKeepsOnlyWhatValidRepliesBrought) {
@@ -247,7 +332,7 @@ TEST_P(FaultTest, TheToolRecoversAndKeepsOnlyWhatValidRepliesBrought) {
   BoxSession& s = tool.Session();
   ReadyFor(tool, c.op);
   const std::vector<uint8_t> before = Bytes(s.Image);
-  EXPECT_EQ(before, healthyBefore);
+  EXPECT_TRUE(before == healthyBefore) << Differences(before, healthyBefore);
   if (c.killAtStep == kBeforeOperation) {
     ASSERT_TRUE(tool.sim.Signal(SIGKILL));
   }
@@ -277,17 +362,21 @@ TEST_P(FaultTest, TheToolRecoversAndKeepsOnlyWhatValidRepliesBrought) {
   // it; an operation that went through left exactly the healthy image.
   const std::vector<uint8_t> after = Bytes(s.Image);
   if (c.completes) {
-    EXPECT_EQ(after, healthyAfter);
+    EXPECT_TRUE(after == healthyAfter) << Differences(after, healthyAfter);
   } else {
-    std::size_t foreign = 0;
+    std::vector<uint8_t> foreign = after;
     for (std::size_t i = 0; i < after.size(); ++i)
-      if (after[i] != before[i] && after[i] != healthyAfter[i]) ++foreign;
-    EXPECT_EQ(foreign, 0u) << "image bytes from no valid reply";
+      if (after[i] == before[i] || after[i] == healthyAfter[i]) foreign[i] = healthyAfter[i];
+    EXPECT_TRUE(foreign == healthyAfter)
+        << "image bytes from no valid reply: " << Differences(after, healthyAfter);
   }
 
-  // Told once, plainly.
-  ASSERT_EQ(tool.messages.shown.size(), c.messages);
-  for (const auto& m : tool.messages.shown) EXPECT_FALSE(m.text.isEmpty());
+  // Told once, plainly (the question a profile load asks is no news).
+  std::vector<QString> told;
+  for (const auto& m : tool.messages.shown)
+    if (m.kind != "okcancel" && m.kind != "yesno") told.push_back(m.text);
+  ASSERT_EQ(told.size(), c.messages) << (told.empty() ? "" : told.back().toStdString());
+  for (const QString& text : told) EXPECT_FALSE(text.isEmpty());
 
   // And a healthy box is read whole afterwards.
   if (s.Connected()) QTest::mouseClick(form.LinkBtn(), Qt::LeftButton);
