@@ -13,6 +13,7 @@
 #include "link/frame.h"
 #include "link/frame_codes.h"
 #include "link/reply_assembler.h"
+#include "persistence/setting_file.h"
 #include "tools/boxsim/box_model.h"
 
 using namespace lumera;
@@ -217,6 +218,22 @@ void FirmwareSeeds() {
   Write("firmware_file", "not-a-bin", {5 << 2, 1, 2, 3});
 }
 
+void SettingFileSeeds() {
+  boxsim::BoxModel box(boxsim::BoxConfig{});
+  Bytes file = SettingFile::Build(box.Image(), 0x14);
+  Bytes v5 = {0x14};
+  v5.insert(v5.end(), file.begin(), file.end());
+  Write("setting_file", "version5-from-a-four-window-box", v5);
+  // An old file: version 3 (eight curve points, no raw grid), cut short.
+  Bytes v3 = {0x24};
+  v3.insert(v3.end(), file.begin(), file.begin() + 1500);
+  v3[1 + 3] = 0x22;
+  v3[1 + 5] = 3;
+  Write("setting_file", "version3-cut-short", v3);
+  Bytes header = {0x02, 'J', 'X', 'R', 0x02, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Write("setting_file", "version4-header-only", header);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,5 +243,6 @@ int main(int argc, char** argv) {
   AssemblerSeeds();
   DescriptorSeeds();
   FirmwareSeeds();
+  SettingFileSeeds();
   return 0;
 }
