@@ -158,13 +158,15 @@ TEST_F(SettingsUploadTest, ModelWithoutWarpPagesStartsAtThePictureBlock) {
 TEST_F(SettingsUploadTest, ALinkLostMidwayEndsTheChain) {
   Model(0x14);
   upload.Start();
-  for (int i = 0; i < 5; ++i) {
+  auto answer = [this] {
     ClearBuffer(s.RxBuffer);
     s.RxFrame().SetU32(0, ReplyMagic);
+    s.RxFrame().SetCode(link.Code(link.frames.size() - 1));
     engine.HandleReply();
-  }
+  };
+  for (int i = 0; i < 5; ++i) answer();
   s.Clear(LinkFlag::Connected);
-  engine.HandleReply();
+  answer();
   EXPECT_EQ(s.ConversationStep, 0u);
   EXPECT_EQ(link.frames.size(), 6u);
 }

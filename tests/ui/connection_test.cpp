@@ -410,14 +410,15 @@ TEST_F(ConnectionTest, AShortReplyReadsZeroPastItsEnd) {
   KeepIdentifyReplies();
   LinkBtn()->click();
   ASSERT_TRUE(PumpUntil([&] { return seen.size() == 1; }));
-  std::vector<uint8_t> fwEnd = ReplyTo(FrameCode::FwMainEnd, 10);
-  fwEnd[8] = 0xCD;
-  fwEnd[9] = 0xAB;
-  box.SendRaw(fwEnd);
+  // A second, short answer to the Identify the step still waits for.
+  std::vector<uint8_t> shortReply = ReplyTo(FrameCode::Identify, 10);
+  shortReply[8] = 0xCD;
+  shortReply[9] = 0xAB;
+  box.SendRaw(shortReply);
   ASSERT_TRUE(PumpUntil([&] { return seen.size() == 2; }));
   const FrameBuffer& rx = seen[1].rx;
   EXPECT_EQ(rx[0], 0);
-  EXPECT_EQ(std::vector<uint8_t>(rx.begin() + 1, rx.begin() + 11), fwEnd);
+  EXPECT_EQ(std::vector<uint8_t>(rx.begin() + 1, rx.begin() + 11), shortReply);
   EXPECT_TRUE(std::all_of(rx.begin() + 11, rx.end(), [](uint8_t b) { return b == 0; }));
 }
 
