@@ -23,6 +23,7 @@
 #include "firmware/firmware_group.h"
 #include "second_family/k712_control.h"
 #include "support/boxsim_process.h"
+#include "support/choose_item.h"
 #include "support/fake_message_boxes.h"
 #include "support/firmware_files.h"
 #include "support/pump.h"
@@ -175,13 +176,9 @@ class K712ControlsE2eTest : public ::testing::Test {
 
 TEST_F(K712ControlsE2eTest, EveryControlReachesTheBox) {
   auto* edid = W<QComboBox>("CBK712Edid");
-  Edit([&] {
-    edid->setCurrentIndex(5);
-    emit edid->activated(5);
-  });
+  Edit([&] { test::ChooseItem(edid, 5); });
   EXPECT_EQ(BoxWord(0), 5);
-  edid->setCurrentIndex(16);
-  emit edid->activated(16);
+  test::ChooseItem(edid, 16);
   Edit([&] { W<TScrollBarEx>("SBK712EDIDW")->UserMove({2000, 2567}); });
   EXPECT_EQ(BoxWord(2), 2560);
   Edit([&] { W<TScrollBarEx>("SBK712EDIDH")->UserMove({1500, 1600}); });

@@ -18,6 +18,8 @@
 #include "app/scroll_bar.h"
 #include "firmware/firmware_download.h"
 #include "firmware/firmware_group.h"
+#include "support/bar_drag.h"
+#include "support/choose_item.h"
 #include "support/fake_message_boxes.h"
 #include "support/firmware_files.h"
 #include "support/loopback_box.h"
@@ -45,11 +47,7 @@ class K712ControlTest : public ::testing::Test {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
-  void ChooseEdid(int index) {
-    auto* edid = W<QComboBox>("CBK712Edid");
-    edid->setCurrentIndex(index);
-    emit edid->activated(index);
-  }
+  void ChooseEdid(int index) { test::ChooseItem(W<QComboBox>("CBK712Edid"), index); }
   std::string Memo() { return W<QPlainTextEdit>("TntMemo1")->toPlainText().toStdString(); }
 
   // Connects to a simulated K712 in this process and lets the tool
@@ -267,6 +265,18 @@ TEST_F(K712ControlTest, TheSizeBarsSendOnceAtTheEndOfAMove) {
   RunBox();
   EXPECT_EQ(box->model.K712().edidWidth, 1920);
   EXPECT_EQ(box->model.K712().edidHeight, 1201);
+
+  // The operator's hand: press on the thumb, drag, release.
+  link.frames.clear();
+  answered = 0;
+  auto* width = W<TScrollBarEx>("SBK712EDIDW");
+  ASSERT_TRUE(test::DragBarTo(width, 2500));
+  ASSERT_EQ(link.frames.size(), 1u);
+  const int sent = width->value() / 8 * 8;
+  EXPECT_EQ(link.Command(0), QString("s00CEW%1\r\n").arg(sent).toStdString());
+  EXPECT_EQ(W<QLabel>("STK712W")->text(), QString::number(sent));
+  RunBox();
+  EXPECT_EQ(box->model.K712().edidWidth, sent);
 }
 
 TEST_F(K712ControlTest, PowerOffAndOnAgain) {
