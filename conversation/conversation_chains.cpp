@@ -193,7 +193,10 @@ void ConversationChains::RegisterFullRead() {
   });
   e.Register(1023, [this, &s] {
     StoreRawGrid(3);
-    form_.ApplyWindowCount();
+    // The visible page is loaded once, at the end: loading it before the
+    // buttons as well would start the page's exchange twice, two requests
+    // waiting at once.
+    form_.ApplyWindowButtons();
     s.ConversationStep = 0;
     if (s.Has(LinkFlag::WaitShown)) form_.CloseWaitDialog();
     form_.RunVisiblePageShow();

@@ -100,6 +100,25 @@ TEST_F(ConversationTest, FullReadOfAWarpModelIsTwentyFiveExchangesInOrder) {
   EXPECT_EQ(form->findChild<QLabel*>("STMCUVer")->text(), "V32M221109");
 }
 
+TEST_F(ConversationTest, FullReadLoadsTheVisiblePageOnceAndAsksOneThingAtATime) {
+  form->PCMain()->setCurrentIndex(kPagePicture);
+  box.model = 0x14;
+  Connect();
+  for (int guard = 0; guard < 60 && answered < transport.frames.size(); ++guard) {
+    if (S().ConversationStep == 2038) break;
+    const std::size_t before = transport.frames.size();
+    Deliver(box.Answer(transport.frames[answered++]));
+    ASSERT_LE(transport.frames.size(), before + 1)
+        << "two requests at once after reply " << answered;
+  }
+  using namespace FrameCode;
+  const auto codes = CodesFrom(25);
+  ASSERT_GE(codes.size(), 3u);
+  EXPECT_EQ(std::vector<uint32_t>(codes.begin(), codes.begin() + 3),
+            (std::vector<uint32_t>{PatternSelect, WarpSelect, RegisterWrite}));
+  EXPECT_EQ(S().ConversationStep, 0u);
+}
+
 TEST_F(ConversationTest, ModelWithoutWarpEndsAfterEdidWithThreeWindowButtons) {
   box.model = 0x03;
   Connect();
