@@ -15,6 +15,7 @@
 #include "app/main_form.h"
 #include "app/message_boxes.h"
 #include "conversation/model_family.h"
+#include "firmware/firmware_group.h"
 #include "link/frame_handover.h"
 #include "link/hid_device_watcher.h"
 #include "link/hidapi_backend.h"
@@ -293,8 +294,7 @@ void ConnectionController::ResetLinkUi() {
   form_.RBUSB()->setEnabled(true);
   form_.RBTCP()->setEnabled(true);
   SetProgBtnEnabled(false);
-  if (auto* prog = form_.findChild<QPushButton*>(QStringLiteral("ProgBtn")))
-    prog->setText(QStringLiteral("Start"));
+  form_.FirmwareFiles().ProgBtn()->setText(QStringLiteral("Start"));
   session_.Clear(LinkFlag::Connected);
   form_.LinkBtn()->setText(QStringLiteral("Connect"));
   session_.ClearStatusMasks();
@@ -302,8 +302,7 @@ void ConnectionController::ResetLinkUi() {
     form_.SetPanelColour(form_.InputPanel(i), kPanelIdleColour);
     form_.SetPanelColour(form_.OutputPanel(i), kPanelIdleColour);
   }
-  if (auto* point = form_.findChild<QRadioButton*>(QStringLiteral("RBPoint")))
-    point->setChecked(true);
+  if (auto* point = form_.Control(rbPoint_, QStringLiteral("RBPoint"))) point->setChecked(true);
   form_.CloseWaitDialog();
   // A chain cut off by the disconnect is over: no reply will come for it, and
   // the pages refuse edits while a reply is awaited.
@@ -321,8 +320,7 @@ void ConnectionController::FormClose() {
 }
 
 void ConnectionController::SetProgBtnEnabled(bool enabled) {
-  if (auto* prog = form_.findChild<QPushButton*>(QStringLiteral("ProgBtn")))
-    prog->setEnabled(enabled);
+  form_.FirmwareFiles().ProgBtn()->setEnabled(enabled);
 }
 
 bool ConnectionController::WaitForIdleLink(int maxWaitMs) {

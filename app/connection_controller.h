@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QRadioButton>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -103,6 +105,7 @@ class ConnectionController : public QObject {
   FrameHandover* hidHandover_ = nullptr;
   std::unique_ptr<TSocketThread> socketThread_;
   HidDeviceWatcher* watcher_ = nullptr;
+  QPointer<QRadioButton> rbPoint_;
   uint16_t productId_ = 0;
   // A box the last search found but could not open, and the last such
   // problem the operator was told about.

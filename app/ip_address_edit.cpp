@@ -101,7 +101,10 @@ void TIpAddressEdit::SetText(const QString& text) {
       value = parts[static_cast<int>(i)].trimmed().toInt(&ok);
       if (!ok || value < 0) value = 0;
     }
-    octets_[i]->setText(QString::number(value > 255 ? 255 : value));
+    // An octet that already reads so keeps its text: setting it again would
+    // lay the text out anew and move the operator's cursor for nothing.
+    const QString shown = QString::number(value > 255 ? 255 : value);
+    if (octets_[i]->text() != shown) octets_[i]->setText(shown);
   }
   typing_.EndRun();
 }

@@ -459,6 +459,9 @@ void TMainForm::SetBusyCursor(bool busy) {
 }
 
 void TMainForm::SetPanelColour(QFrame* panel, unsigned rgb) {
+  // Every status reply colours all eight panels; one already in its colour
+  // is left alone rather than painted again.
+  if (PanelColour(panel) == rgb) return;
   QPalette pal = panel->palette();
   pal.setColor(QPalette::Window, QColor::fromRgb(rgb));
   panel->setPalette(pal);

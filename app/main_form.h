@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -38,6 +39,7 @@ class MessageBoxes;
 class NetworkConfig;
 class Pauser;
 class TIpAddressEdit;
+class TRadioGroup;
 class TWaitForm;
 class TCusOutput;
 class WindowSelection;
@@ -139,6 +141,9 @@ class TMainForm : public QWidget, public SendObserver {
   void ShowSettingPages();
   // The window buttons for WindowCount, after the visible page is loaded.
   void ApplyWindowCount();
+  // The window-button rule alone: buttons for WindowCount, the frame's
+  // height, the button of SelectedWindow pressed.
+  void ApplyWindowButtons();
   // Colours the status panels and starts a re-read when the box changed.
   void ApplyStatusReply();
   // The start-up image of all four windows, grey panels, no remembered status.
@@ -195,6 +200,18 @@ class TMainForm : public QWidget, public SendObserver {
   FirmwareGroup& FirmwareFiles() { return *firmwareGroup_; }
   FirmwareDownload& Firmware() { return *firmwareDownload_; }
 
+  // A control found by its name once and remembered, and found again only
+  // after it has gone. A search by name walks every widget below where it
+  // starts, too slow for what runs on every connect: it starts on the page
+  // the control lives on, if given, and then takes the whole window.
+  template <typename T>
+  T* Control(QPointer<T>& cache, const QString& name, int page = -1) {
+    if (cache) return cache;
+    if (page >= 0 && page < kPageCount) cache = PageWidget(page)->findChild<T*>(name);
+    if (!cache) cache = findChild<T*>(name);
+    return cache;
+  }
+
   QTabWidget* PCMain() const { return pcMain_; }
   QWidget* PageWidget(int index) const { return pages_[static_cast<std::size_t>(index)]; }
   QToolButton* WindowButton(int window) const {
@@ -235,7 +252,16 @@ class TMainForm : public QWidget, public SendObserver {
   void ApplyOverlapHints();
   void WireEngine();
 
+  // Controls of other pages that the per-model set-up and identification
+  // change.
+  struct SetupControls {
+    QPointer<TRadioGroup> rgInput, rgPipSrc;
+    QPointer<QWidget> gbCorner, gbOffset, gbFirmware, gbNet2;
+    QPointer<QLabel> stMainVer, stMcuVer;
+  };
+
   BoxSession session_;
+  SetupControls setup_;
   FrameSender sender_;
   ConversationEngine engine_;
   FrameBuilders builders_;

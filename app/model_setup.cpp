@@ -2,13 +2,13 @@
 // the per-model set-up, status panels and window buttons.
 #include <QGroupBox>
 #include <QLabel>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/main_form.h"
 #include "app/radio_group.h"
+#include "app/scroll_bar.h"
 #include "conversation/conversation_chains.h"
 #include "conversation/input_names.h"
 #include "conversation/model_family.h"
@@ -17,6 +17,7 @@
 #include "conversation/status_evaluation.h"
 #include "conversation/system_info.h"
 #include "dialogs/wait_form.h"
+#include "pages/cus_output_dialog.h"
 #include "persistence/network_config.h"
 
 namespace lumera {
@@ -36,26 +37,26 @@ void TMainForm::WireEngine() {
 
 void TMainForm::SetInputNames() {
   const InputNames names = InputNamesFor(session_.ModelByte, session_.SelectedWindow);
-  auto apply = [this](const char* name, int columns, const std::vector<std::string>& items) {
-    auto* group = findChild<TRadioGroup*>(QString::fromLatin1(name));
+  auto apply = [](TRadioGroup* group, int columns, const std::vector<std::string>& items) {
     if (!group) return;
     QStringList list;
     for (const std::string& item : items) list << QString::fromStdString(item);
     group->SetColumns(columns);
     group->SetItems(list);
   };
-  apply("RGInput", names.inputColumns, names.inputItems);
-  apply("RGPIPSrc", names.pipColumns, names.pipItems);
-  if (FamilyOf(session_.ModelByte) == Family::U) {
-    if (auto* width = findChild<QScrollBar*>(QStringLiteral("SBCusWidth"))) width->setMaximum(4096);
-  }
+  apply(Control(setup_.rgInput, QStringLiteral("RGInput"), kPagePicture), names.inputColumns,
+        names.inputItems);
+  apply(Control(setup_.rgPipSrc, QStringLiteral("RGPIPSrc"), kPageSubWin), names.pipColumns,
+        names.pipItems);
+  if (FamilyOf(session_.ModelByte) == Family::U && cusOutput_)
+    cusOutput_->SBCusWidth()->setMaximum(4096);
 }
 
 void TMainForm::ConfigureForModel() {
   SetInputNames();
   const Family family = FamilyOf(session_.ModelByte);
-  auto showGroup = [this](const char* name, bool on) {
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) {
+  auto showGroup = [](QWidget* w, bool on) {
+    if (w) {
       w->setEnabled(on);
       w->setVisible(on);
     }
@@ -71,8 +72,8 @@ void TMainForm::ConfigureForModel() {
     showPage(kPageBlend2, true);
     const bool noBlend1 = IsVariantWithoutBlend1(session_.Image);
     showPage(kPageBlend1, !noBlend1);
-    showGroup("GBCorner", !noBlend1);
-    showGroup("GBOffset", !noBlend1);
+    showGroup(Control(setup_.gbCorner, QStringLiteral("GBCorner"), kPageBlend2), !noBlend1);
+    showGroup(Control(setup_.gbOffset, QStringLiteral("GBOffset"), kPageBlend2), !noBlend1);
     auto caption = [this](int index, const QString& text) {
       if (pcMain_->tabText(index) != text) pcMain_->setTabText(index, text);
     };
@@ -88,8 +89,8 @@ void TMainForm::LayoutForSecondFamily(bool secondFamily) {
   // Every accepted identification runs this; moving widgets that are already
   // in place would only cost a relayout.
   if (secondFamily == k712Control_->isVisibleTo(this)) return;
-  auto* firmware = findChild<QGroupBox*>(QStringLiteral("GBFirmware"));
-  auto* net2 = findChild<QGroupBox*>(QStringLiteral("GBNET2"));
+  QWidget* firmware = Control(setup_.gbFirmware, QStringLiteral("GBFirmware"));
+  QWidget* net2 = Control(setup_.gbNet2, QStringLiteral("GBNET2"));
   if (secondFamily) {
     if (firmware && net2) {
       firmware->setParent(k712Control_);
@@ -115,9 +116,9 @@ void TMainForm::LayoutForSecondFamily(bool secondFamily) {
 
 void TMainForm::ShowVersions() {
   const SettingsImage& im = session_.Image;
-  if (auto* l = findChild<QLabel*>(QStringLiteral("STMainVer")))
+  if (auto* l = Control(setup_.stMainVer, QStringLiteral("STMainVer"), kPageSystem))
     l->setText(QString::fromStdString(VersionTextOf(im)));
-  if (auto* l = findChild<QLabel*>(QStringLiteral("STMCUVer")))
+  if (auto* l = Control(setup_.stMcuVer, QStringLiteral("STMCUVer"), kPageSystem))
     l->setText(QString::fromStdString(McuVersionText(im, session_.VersionNumber)));
 }
 
@@ -143,6 +144,10 @@ void TMainForm::ShowSettingPages() {
 
 void TMainForm::ApplyWindowCount() {
   RunVisiblePageShow();
+  ApplyWindowButtons();
+}
+
+void TMainForm::ApplyWindowButtons() {
   const int count = session_.WindowCount;
   if (count >= 1 && count <= 4) {
     for (int i = 1; i < 4; ++i) WindowButton(i)->setEnabled(i < count);

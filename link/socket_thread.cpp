@@ -17,6 +17,9 @@ namespace lumera {
 
 TSocketThread::TSocketThread(FrameHandover& handover) : handover_(handover) {
   stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  // Started here and parked until the first link, so that no connect waits
+  // for a thread to start before its first reply can be read.
+  thread_ = std::thread([this] { Run(); });
 }
 
 TSocketThread::~TSocketThread() {
@@ -30,8 +33,7 @@ TSocketThread::~TSocketThread() {
   if (stopFd_ >= 0) close(stopFd_);
 }
 
-// The thread is started once and then parks between links, so a connect
-// costs no thread start.
+// The thread parks between links, so a connect costs no thread start.
 void TSocketThread::Resume(int socketFd) {
   Suspend();
   {
@@ -41,7 +43,6 @@ void TSocketThread::Resume(int socketFd) {
     reading_ = true;
   }
   handover_.Open();
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   changed_.notify_all();
 }
 
