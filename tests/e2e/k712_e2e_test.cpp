@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -107,7 +109,10 @@ TEST_F(K712E2eTest, AFrameWithoutTheMagicRaisesTheIspHint) {
 }
 
 TEST_F(K712E2eTest, AMainImageDownloadsAndABoardFileIsRefused) {
-  Connect({});
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString log = dir.filePath(QStringLiteral("box.log"));
+  Connect({"--log", log.toStdString()});
   ASSERT_TRUE(PumpUntil([this] { return Identified(); }, 10000));
   test::PumpFor(200);
   test::FirmwareFiles files;
@@ -126,8 +131,20 @@ TEST_F(K712E2eTest, AMainImageDownloadsAndABoardFileIsRefused) {
   QTest::mouseClick(group.ProgBtn(), Qt::LeftButton);
   ASSERT_TRUE(PumpUntil([this] { return !form->Firmware().Downloading(); }, 20000));
   EXPECT_EQ(messages.LastText(), "Process Done!! [ 0s ]");
-  EXPECT_TRUE(PumpUntil([this] { return !form->Session().Connected(); }, 3000))
-      << "Reboot, then the disconnect";
+  EXPECT_TRUE(PumpUntil([this] { return !form->Session().Connected(); }, 3000));
+  // The box was told to restart before the link went down.
+  auto lastRequest = [&] {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) return std::string();
+    std::string last;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+      if (line.contains("connection closed")) return last;
+      if (line.contains(" > ")) last = line.toStdString();
+    }
+    return std::string();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return !lastRequest().empty(); }, 3000));
+  EXPECT_NE(lastRequest().find("Reboot"), std::string::npos) << lastRequest();
 }
 
 // Every control against the box, read back with the state request.
