@@ -38,6 +38,10 @@ void K712ReplyHandler::HandleK712Reply() {
     form_.TmrStatus()->start();
     return;
   }
+  // A reply to an earlier request (one the box sent twice, one that came
+  // after its chain was given up) is no step's reply: it would run a
+  // download or the identification one request ahead.
+  if (s.ConversationStep != 0 && rx.Code() != s.AwaitedCode) return;
   if (s.Has(LinkFlag::WaitShown)) {
     form_.WaitForm()->Advance();
     if (s.ConversationStep <= kLastPacedStep) form_.Pauses().Pause(kWaitPaceMs);

@@ -389,6 +389,20 @@ TEST_F(K712ControlTest, AFrameWithoutTheMagicAsksForIspModeEachTime) {
   EXPECT_EQ(S().ConversationStep, 2054u);
 }
 
+// A box that answers twice: the second copy of the state reply comes while a
+// panel command waits, and neither ends the command nor shows old settings.
+TEST_F(K712ControlTest, AReplyToAnEarlierRequestDoesNotMoveTheStep) {
+  Identify();
+  const auto stateReply = box->Answer(link.frames[2]);
+  QTest::mouseClick(W<QCheckBox>("CBTXEn1"), Qt::LeftButton);
+  ASSERT_EQ(S().ConversationStep, 2054u);
+  for (const auto& r : stateReply) form->DispatchReply(r.data(), r.size(), false);
+  EXPECT_EQ(S().ConversationStep, 2054u);
+  EXPECT_FALSE(W<QCheckBox>("CBTXEn1")->isChecked());
+  RunBox();
+  EXPECT_EQ(S().ConversationStep, 0u) << "the command's own reply ends it";
+}
+
 TEST_F(K712ControlTest, ValuesTheListAndBarsCannotShowAreLeftAsTheyAre) {
   Identify();
   link.frames.clear();
@@ -406,8 +420,9 @@ TEST_F(K712ControlTest, ValuesTheListAndBarsCannotShowAreLeftAsTheyAre) {
 
 TEST_F(K712ControlTest, AUsbReconnectIdentifiesAgain) {
   Identify();
-  link.frames.clear();
   S().ConversationStep = 990;
+  form->Sender().SendRequest(FrameCode::Identify);
+  link.frames.clear();
   Deliver(test::ReplyTo(FrameCode::Identify));  // byte 8 is 0: not accepted
   EXPECT_TRUE(link.frames.empty());
   EXPECT_EQ(S().ConversationStep, 990u);
@@ -423,6 +438,7 @@ TEST_F(K712ControlTest, UnderTheWaitDialogRepliesArePacedBelowStep2001) {
   form->ShowWaitDialog(4000);
   for (uint32_t step : {1000u, 2054u}) {
     S().ConversationStep = step;
+    S().AwaitedCode = FrameCode::ReadSystemInfo;
     Deliver(test::ReplyTo(FrameCode::ReadSystemInfo));
   }
   EXPECT_EQ(pauser.pauses, std::vector<uint32_t>{300});
