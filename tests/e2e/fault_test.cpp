@@ -60,6 +60,7 @@ enum class Op {
   ProfileLoad,
   SettingUpload,
   Firmware,
+  BoardFirmware,
   Disconnect
 };
 
@@ -71,6 +72,7 @@ struct FaultCase {
                                    // (0: never, kBeforeOperation: before it starts)
   bool completes;                  // the operation ends as it would on a healthy box
   std::size_t messages;            // the messages the operator gets
+  const char* says = "";           // what the last of them starts with
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -114,10 +116,37 @@ const FaultCase kCases[] = {
     {"UploadNoFrameFromTheBox", Op::SettingUpload, {"--upload-done-frame-ms", "never"}, 0, true, 0},
     {"UploadKilled", Op::SettingUpload, {}, 2003, false, 1},
     {"FirmwareStopsAfterBlocks", Op::Firmware, {"--stop-after-blocks", "5"}, 0, false, 1},
-    {"FirmwareWrongChecksum", Op::Firmware, {"--wrong-checksum", "main"}, 0, false, 1},
+    {"FirmwareWrongChecksum",
+     Op::Firmware,
+     {"--wrong-checksum", "main"},
+     0,
+     false,
+     1,
+     "Process Error!!"},
     {"FirmwareClosed", Op::Firmware, {"--close-after", "+4"}, 0, false, 1},
-    {"FirmwareAnswersTwice", Op::Firmware, {"--answer-twice"}, 0, true, 1},
+    {"FirmwareAnswersTwice", Op::Firmware, {"--answer-twice"}, 0, true, 1, "Process Done!!"},
     {"FirmwareKilled", Op::Firmware, {}, 202, false, 1},
+    {"BoardNotFound",
+     Op::BoardFirmware,
+     {"--board-channels", "0"},
+     0,
+     false,
+     1,
+     "Board not found!!"},
+    {"BoardLateToAnswer",
+     Op::BoardFirmware,
+     {"--empty-board-answers", "3"},
+     0,
+     true,
+     1,
+     "Process Done!!"},
+    {"BoardWrongChecksum",
+     Op::BoardFirmware,
+     {"--wrong-checksum", "3"},
+     0,
+     false,
+     1,
+     "Process Error!!"},
     {"DisconnectStops", Op::Disconnect, {"--stop-after", "+2"}, 0, true, 0},
     {"DisconnectKilled", Op::Disconnect, {}, kBeforeOperation, true, 0},
 };
@@ -235,8 +264,10 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
       dialogs_.answers.push_back(files_.Write(QStringLiteral("wall.BSF"), bytes));
       form.SetFileDialogs(&dialogs_);
     }
-    if (op == Op::Firmware) {
-      const QString path = files_.Write(QStringLiteral("fw.bin"), test::CombinedFile(0x800, 0x400));
+    if (op == Op::Firmware || op == Op::BoardFirmware) {
+      const QString path = files_.Write(
+          QStringLiteral("fw.bin"),
+          op == Op::Firmware ? test::CombinedFile(0x800, 0x400) : test::FirmwareBytes(0x60000));
       form.FirmwareFiles().SetFileChooser([path] { return path; });
       QTest::mouseClick(form.FirmwareFiles().BtnLoad(), Qt::LeftButton);
     }
@@ -269,6 +300,7 @@ class FaultTest : public ::testing::TestWithParam<FaultCase> {
         click("BtnLoadSetting");
         break;
       case Op::Firmware:
+      case Op::BoardFirmware:
         click("ProgBtn");
         break;
       case Op::Disconnect:
@@ -377,6 +409,9 @@ TEST_P(FaultTest, TheToolRecoversAndKeepsOnlyWhatValidRepliesBrought) {
     if (m.kind != "okcancel" && m.kind != "yesno") told.push_back(m.text);
   ASSERT_EQ(told.size(), c.messages) << (told.empty() ? "" : told.back().toStdString());
   for (const QString& text : told) EXPECT_FALSE(text.isEmpty());
+  if (!told.empty()) {
+    EXPECT_TRUE(told.back().startsWith(QString::fromLatin1(c.says))) << c.says;
+  }
 
   // And a healthy box is read whole afterwards.
   if (s.Connected()) QTest::mouseClick(form.LinkBtn(), Qt::LeftButton);
