@@ -1,201 +1,159 @@
-// Connect-to-idle time of a full read of a warp-capable box over loopback:
-// the tool (main window offscreen, real TCP link and reader thread) against a
-// minimal client that makes the same 25 exchanges with the same simulator in
-// the same run. Prints both medians and their ratio; the target is <= 1.5.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// Connect-to-idle time of a warp-capable four-window box over loopback: the
+// tool (main window offscreen, real TCP link and reader thread, a fresh
+// window for every run, as after a start) against a minimal client that makes
+// the same exchanges with the same simulator in the same run: the 25 of the
+// full read and the 3 with which the Picture page turns the box's overlays
+// off. Prints both medians, their ratio (target <= 1.3) and the tool's CPU
+// time per run.
+//
+//   full_read_bench [--runs N]
+//
+// BENCH_TRACE=1 prints the time of every step and every event that takes
+// longer than half a millisecond (BENCH_TRACE=paint also every paint); under callgrind
+// (valgrind --tool=callgrind --instr-atstart=no full_read_bench --runs 1)
+// only the connect-to-idle part of the tool's runs is instrumented, and so it
+// is under perf record -D -1 --control fifo:CTL,ACK with BENCH_PERF_CTL=CTL
+// and BENCH_PERF_ACK=ACK.
 #include <QApplication>
-#include <QPushButton>
-#include <QRadioButton>
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
-#include "app/connection_controller.h"
-#include "app/ip_address_edit.h"
-#include "app/main_form.h"
-#include "app/message_boxes.h"
 #include "app/qt_pauser.h"
-#include "link/frame.h"
-#include "link/frame_codes.h"
-#include "support/boxsim_process.h"
+#include "bench/bench_support.h"
+#include "conversation/frame_builders.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 15;
+using namespace lumera::bench;
+using lumera::FrameCode::Identify;
 
-class SilentMessageBoxes : public lumera::MessageBoxes {
- public:
-  void Info(const QString& t) override { Print(t); }
-  void Error(const QString& t) override { Print(t); }
-  void Warning(const QString& t) override { Print(t); }
-  bool ConfirmOkCancel(const QString& t) override { return Print(t), true; }
-  bool ConfirmYesNo(const QString& t) override { return Print(t), true; }
+const bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
+// BENCH_TRACE=paint also names every widget painted.
+const bool paintTrace = qgetenv("BENCH_TRACE") == "paint";
 
- private:
-  static void Print(const QString& t) { std::fprintf(stderr, "message: %s\n", qPrintable(t)); }
-};
-
-// The requests of a full read of a FamilyU box, in order.
-std::vector<std::vector<uint8_t>> FullReadRequests() {
+// The requests of a full read of a FamilyU box and of the Picture page's
+// overlays-off exchange, in order.
+std::vector<std::vector<uint8_t>> ConnectRequests() {
   using namespace lumera::FrameCode;
   std::vector<std::vector<uint8_t>> out;
-  auto add = [&out](uint32_t code, uint32_t a = 0, uint16_t b = 0, bool wordPair = false) {
-    std::vector<uint8_t> f(lumera::kTcpFrameSize, 0);
-    lumera::WriteU32(f.data() + 4, code);
-    if (wordPair) {
-      lumera::WriteU16(f.data() + 8, static_cast<uint16_t>(a));
-      lumera::WriteU16(f.data() + 10, b);
-    } else {
-      lumera::WriteU32(f.data() + 8, a);
-    }
-    out.push_back(f);
-  };
   for (uint32_t c :
        {Identify, ReadSystemInfo, ReadInputInfo, ReadPicture, ReadWall, ReadSubWindows, ReadEdid,
         ReadBlendEdges, ReadBlendGamma, ReadBlackLevel, ReadCornerPoints, ReadMaskPoints})
-    add(c);
-  for (uint32_t h = 0; h < 8; ++h)
-    add(ReadWarpGrid, h / 2, static_cast<uint16_t>((h % 2) * 85), true);
-  add(ReadWarpExtras);
-  for (uint32_t w = 0; w < 4; ++w) add(ReadRawGrid, w);
+    out.push_back(Request(c));
+  for (uint16_t h = 0; h < 8; ++h)
+    out.push_back(RequestWords(ReadWarpGrid, h / 2, static_cast<uint16_t>((h % 2) * 85)));
+  out.push_back(Request(ReadWarpExtras));
+  for (uint32_t w = 0; w < 4; ++w) out.push_back(Request(ReadRawGrid, w));
+  // Pattern off, cursor off, blend marker off.
+  std::vector<uint8_t> pattern = Request(PatternSelect);
+  pattern[8] = lumera::SubCode::Pattern;
+  out.push_back(pattern);
+  std::vector<uint8_t> cursor = Request(WarpSelect);
+  cursor[8] = lumera::SubCode::WarpCursor;
+  cursor[9] = lumera::LinkType::Tcp;
+  lumera::WriteU16(cursor.data() + 10, 0xFFFF);
+  out.push_back(cursor);
+  std::vector<uint8_t> marker = Request(RegisterWrite);
+  const uint8_t markerWrite[] = {0, 4, 1, 0, lumera::kBlendMarkerRegister, lumera::LinkType::Tcp};
+  std::memcpy(marker.data() + 8, markerWrite, sizeof markerWrite);
+  out.push_back(marker);
   return out;
 }
 
-bool ReadAll(int fd, uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    const ssize_t got = ::recv(fd, p, n, 0);
-    if (got <= 0) return false;
-    p += got;
-    n -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
 double MinimalClientMs(uint16_t port, const std::vector<std::vector<uint8_t>>& requests) {
+  MinimalClient client;
   const auto start = Clock::now();
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  uint8_t reply[lumera::kTcpFrameSize];
-  for (const auto& r : requests) {
-    if (::send(fd, r.data(), r.size(), 0) != static_cast<ssize_t>(r.size()) ||
-        !ReadAll(fd, reply, sizeof reply)) {
-      ::close(fd);
-      return -1;
-    }
-  }
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  ::close(fd);
-  return ms;
+  if (!client.Connect(port) || !client.ExchangeAll(requests)) return -1;
+  return MsBetween(start, Clock::now());
 }
 
-double ToolMs() {
-  SilentMessageBoxes messages;
+struct ToolRun {
+  double ms = -1;
+  double cpuMs = -1;
+};
+
+ToolRun RunTool() {
+  PrintedMessageBoxes messages;
   lumera::QtPauser pauser;
   lumera::TMainForm form({}, messages, pauser);
-  form.RBTCP()->setChecked(true);
-  form.IpEntry(0)->SetText(QStringLiteral("127.0.0.1"));
-  // The operator connects a window that is up and idle: let the new window's
-  // polish, layout and paint events run before the clock starts.
-  form.show();
-  const auto settle = Clock::now() + std::chrono::milliseconds(200);
-  while (Clock::now() < settle) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  bool done = false;
-  const auto start0 = Clock::now();
-  static bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
-  form.Engine().SetStepObserver([&done, start0](uint32_t step) {
-    done = done || step == 1023;
-    if (trace)
-      std::fprintf(stderr, "%u %.3f\n", step,
-                   std::chrono::duration<double, std::milli>(Clock::now() - start0).count());
-  });
+  ChooseLoopback(form);
 
   const auto start = Clock::now();
-  form.Connection().LinkBtnClick();
-  if (trace)
-    std::fprintf(stderr, "connect returned %.3f\n",
-                 std::chrono::duration<double, std::milli>(Clock::now() - start0).count());
-  const auto limit = start + std::chrono::seconds(10);
-  while (!done && Clock::now() < limit)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  form.Engine().SetStepObserver(nullptr);
+  auto onStep = [&start](uint32_t step) {
+    if (trace) std::fprintf(stderr, "step %u at %.3f ms\n", step, MsBetween(start, Clock::now()));
+  };
+  bool idle = false;
+  double cpu = 0;
+  Clock::time_point end;
+  {
+    ProfiledSection profiled;
+    const double cpu0 = ProcessCpuMs();
+    idle = ConnectToIdle(form, 10000, onStep);
+    end = Clock::now();
+    cpu = ProcessCpuMs() - cpu0;
+  }
+
   if (form.Session().Connected()) form.Connection().LinkBtnClick();
-  return done ? ms : -1;
+  if (!idle) return {};
+  return {MsBetween(start, end), cpu};
 }
 
 // With BENCH_TRACE set, names every event that takes longer than half a
-// millisecond to handle.
+// millisecond to handle (and with BENCH_TRACE=paint every paint).
 class TracingApplication : public QApplication {
  public:
   using QApplication::QApplication;
   bool notify(QObject* receiver, QEvent* event) override {
-    static const bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
     if (!trace) return QApplication::notify(receiver, event);
+    // Named before the event: some receivers delete themselves handling it.
     const int type = event->type();
+    const char* className = receiver->metaObject()->className();
+    const QString name = receiver->objectName();
     const auto start = Clock::now();
     const bool result = QApplication::notify(receiver, event);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (ms > 0.5)
-      std::fprintf(stderr, "  event %d to %s %s: %.3f ms\n", type,
-                   receiver->metaObject()->className(), qPrintable(receiver->objectName()), ms);
+    const double ms = MsBetween(start, Clock::now());
+    if (ms > 0.5 || (paintTrace && type == QEvent::Paint))
+      std::fprintf(stderr, "  event %d to %s %s: %.3f ms\n", type, className, qPrintable(name), ms);
     return result;
   }
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  int runs = 15;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
   qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("LUMERA_BOXSIM")) qputenv("LUMERA_BOXSIM", LUMERA_BOXSIM_PATH);
   TracingApplication app(argc, argv);
 
   lumera::test::BoxsimProcess sim;
-  std::string error;
-  if (!sim.Start({"--model", "0x14"}, &error)) {
-    std::fprintf(stderr, "cannot start the simulator: %s\n", error.c_str());
-    return 1;
-  }
-  qputenv("LUMERA_TCP_PORT", QByteArray::number(sim.Port()));
+  if (!StartSimulator(sim, {"--model", "0x14"})) return 1;
 
-  const auto requests = FullReadRequests();
-  std::vector<double> client, tool;
-  for (int i = 0; i < kRuns; ++i) {
-    client.push_back(MinimalClientMs(sim.Port(), requests));
-    tool.push_back(ToolMs());
-  }
-  if (std::count(client.begin(), client.end(), -1.0) ||
-      std::count(tool.begin(), tool.end(), -1.0)) {
-    std::fprintf(stderr, "a run did not complete\n");
-    return 1;
+  const auto requests = ConnectRequests();
+  std::vector<double> client, tool, cpu;
+  for (int i = 0; i < runs; ++i) {
+    const double c = MinimalClientMs(sim.Port(), requests);
+    const ToolRun t = RunTool();
+    if (c < 0 || t.ms < 0) {
+      std::fprintf(stderr, "run %d did not complete\n", i + 1);
+      return 1;
+    }
+    client.push_back(c);
+    tool.push_back(t.ms);
+    cpu.push_back(t.cpuMs);
   }
   const double c = Median(client);
   const double t = Median(tool);
-  std::printf("full read, 25 exchanges over loopback, median of %d runs\n", kRuns);
+  std::printf(
+      "connect to idle: full read and the page's exchange, %zu exchanges over loopback,\n"
+      "median of %d runs (load average %s)\n",
+      requests.size(), runs, LoadAverage().c_str());
   std::printf("  minimal client: %8.3f ms\n", c);
   std::printf("  tool:           %8.3f ms\n", t);
-  std::printf("  ratio:          %8.2f (target <= 1.5)\n", t / c);
+  std::printf("  ratio:          %8.2f (target <= 1.3)\n", t / c);
+  std::printf("  tool CPU time:  %8.3f ms (UI thread and reader)\n", Median(cpu));
+  TableRow("Full read, connect to idle (28 exchanges)", Fixed(t, " ms"), Fixed(c, " ms"),
+           Fixed(t / c, ""), "ratio <= 1.3", Check(t / c <= 1.3));
   return 0;
 }

@@ -49,8 +49,7 @@ void ConversationEngine::HandleReply() {
 void ConversationEngine::RunStep() {
   const uint32_t step = session_.ConversationStep;
   auto it = steps_.find(step);
-  if (it == steps_.end()) return;
-  it->second();
+  if (it != steps_.end()) it->second();
   if (stepObserver_) stepObserver_(step);
 }
 

@@ -32,7 +32,9 @@ class ConversationEngine {
     Hook readoutsChanged;                 // STFlag and STStatus
   };
   void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
-  // Told of every step whose action ran, after it ran (diagnostics, benchmarks).
+  // Told of every reply the step machine took, after its step's action ran,
+  // with the step it ran under (0, or a step without an action, included):
+  // diagnostics and benchmarks see where a chain is and when it is idle.
   void SetStepObserver(std::function<void(uint32_t step)> observer) {
     stepObserver_ = std::move(observer);
   }
