@@ -23,6 +23,9 @@ namespace {
 
 using namespace lumera::bench;
 
+// BENCH_TRACE=1 prints every reply's step.
+const bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
+
 // Sleeps as the tool's own pauser does and adds up the time each pause
 // really took.
 class TimedPauser : public lumera::QtPauser {
@@ -41,16 +44,13 @@ class TimedPauser : public lumera::QtPauser {
 // the 512 bytes that go over TCP.
 class RecordingTransport : public lumera::Transport {
  public:
-  explicit RecordingTransport(lumera::Transport& link) : link_(link) {}
   void Send(const lumera::FrameBuffer& tx) override {
     if (recording) frames.emplace_back(tx.begin() + 1, tx.begin() + 1 + lumera::kTcpFrameSize);
-    link_.Send(tx);
+    if (link) link->Send(tx);
   }
+  lumera::Transport* link = nullptr;
   bool recording = false;
   std::vector<std::vector<uint8_t>> frames;
-
- private:
-  lumera::Transport& link_;
 };
 
 struct ToolRun {
@@ -64,16 +64,38 @@ class UploadBench {
  public:
   UploadBench() : form_({}, messages_, pauser_) { form_.SetFileDialogs(&dialogs_); }
 
+  // The file holds what the box holds at the first connect.
   bool Connect(const QString& path) {
-    ChooseLoopback(form_);
-    if (!ConnectToIdle(form_, 10000)) return false;
-    recorder_ = std::make_unique<RecordingTransport>(*form_.Sender().CurrentTransport());
-    form_.Sender().SetTransport(recorder_.get());
-    // The file holds what the box holds now.
+    if (!Reconnect()) return false;
     dialogs_.answers.push_back(path);
     form_.findChild<QPushButton*>(QStringLiteral("BtnSaveSetting"))->click();
     path_ = path;
     return messages_.last.isEmpty();
+  }
+
+  // The simulator talks to one client at a time: the tool lets go of the
+  // box while the minimal client has it.
+  void Disconnect() {
+    if (form_.Session().Connected()) form_.Connection().LinkBtnClick();
+  }
+  bool Reconnect() {
+    if (!shown_) ChooseLoopback(form_);
+    shown_ = true;
+    if (!ConnectToIdle(form_, 10000, [](uint32_t step) {
+          if (trace) std::fprintf(stderr, "connect: reply at step %u\n", step);
+        })) {
+      std::fprintf(stderr, "connected %d, step %u\n", form_.Session().Connected(),
+                   form_.Session().ConversationStep);
+      return false;
+    }
+    // The recorder stays in place between links: the window sets its
+    // transport when the operator chooses TCP, not on every connect.
+    if (!recorder_) {
+      recorder_ = std::make_unique<RecordingTransport>();
+      recorder_->link = form_.Sender().CurrentTransport();
+      form_.Sender().SetTransport(recorder_.get());
+    }
+    return recorder_->link != nullptr;
   }
 
   // One load, timed until the last WriteBlocksDone has been answered; then
@@ -87,11 +109,19 @@ class UploadBench {
     pauser_.pauses = 0;
     bool allSent = false;
     bool idle = false;
+    double pausedMs = 0;
+    int pauses = 0;
+    Clock::time_point start = Clock::now();
     Clock::time_point end;
     QEventLoop loop;
     form_.Engine().SetStepObserver([&](uint32_t step) {
+      if (trace)
+        std::fprintf(stderr, "reply at step %u, now %u, %.3f ms, paused %.3f ms\n", step,
+                     s.ConversationStep, MsBetween(start, Clock::now()), pauser_.pausedMs);
       if (!allSent && s.ConversationStep == lumera::SettingsUpload::kAwaitBoxStep) {
         end = Clock::now();
+        pausedMs = pauser_.pausedMs;
+        pauses = pauser_.pauses;
         allSent = true;
         recorder_->recording = false;
       }
@@ -104,15 +134,15 @@ class UploadBench {
     {
       ProfiledSection profiled;
       const double cpu0 = ProcessCpuMs();
-      const auto start = Clock::now();
+      start = Clock::now();
       form_.findChild<QPushButton*>(QStringLiteral("BtnLoadSetting"))->click();
       if (!idle) loop.exec();
       run.ms = MsBetween(start, end);
       run.cpuMs = ProcessCpuMs() - cpu0;
     }
     form_.Engine().SetStepObserver(nullptr);
-    run.pausedMs = pauser_.pausedMs;
-    run.pauses = pauser_.pauses;
+    run.pausedMs = pausedMs;
+    run.pauses = pauses;
     if (!allSent || !idle || !messages_.last.isEmpty()) {
       std::fprintf(stderr, "the load did not complete (step %u)\n", s.ConversationStep);
       return {};
@@ -130,6 +160,7 @@ class UploadBench {
   std::unique_ptr<RecordingTransport> recorder_;
   lumera::TMainForm form_;
   QString path_;
+  bool shown_ = false;
 };
 
 double MinimalClientMs(uint16_t port, const std::vector<std::vector<uint8_t>>& requests) {
@@ -161,12 +192,18 @@ int main(int argc, char** argv) {
   // The first load records the frames the minimal client sends.
   if (bench.Upload(true).ms < 0) return 1;
   const auto requests = bench.Frames();
+  bench.Disconnect();
 
   std::vector<double> client, tool, overhead, paused, cpu;
   int pauses = 0;
   for (int i = 0; i < runs; ++i) {
     const double c = MinimalClientMs(sim.Port(), requests);
+    if (!bench.Reconnect()) {
+      std::fprintf(stderr, "the tool did not connect again\n");
+      return 1;
+    }
     const ToolRun t = bench.Upload(false);
+    bench.Disconnect();
     if (c < 0 || t.ms < 0) {
       std::fprintf(stderr, "run %d did not complete\n", i + 1);
       return 1;
