@@ -33,7 +33,10 @@ std::size_t ReplyLength(uint32_t frameCode, const uint8_t* frame, std::size_t re
 // they are joined without this.
 class ReplyAssembler {
  public:
-  static constexpr int kGapMs = 50;
+  // Long enough for a piece held back by a busy machine or by one TCP
+  // retransmission (at least 200 ms on Linux): a reply cut off early would
+  // reach its handler with zeros in place of the box's settings.
+  static constexpr int kGapMs = 500;
 
   // Takes the bytes of one read and returns how many it used: kept, or
   // dropped as the rest of the frame before. Fewer than n when the reply

@@ -95,6 +95,19 @@ TEST_F(SocketThreadTest, SplitReplyIsJoinedAndGoesOnceItIsWhole) {
   EXPECT_EQ(handed_[0].bytes, grid);
 }
 
+TEST_F(SocketThreadTest, APieceThatComesLateStillJoinsItsReply) {
+  // The second piece of a grid reply waits out a busy moment or a lost TCP
+  // segment; the settings it carries must not be read as zeros.
+  std::vector<uint8_t> grid = ReplyTo(FrameCode::ReadWarpGrid, 352);
+  for (std::size_t i = 12; i < grid.size(); ++i) grid[i] = static_cast<uint8_t>(i | 1);
+  BoxSends(grid, 0, 100);
+  PumpFor(250);
+  EXPECT_TRUE(handed_.empty());
+  BoxSends(grid, 100, 352);
+  ASSERT_TRUE(PumpUntil([&] { return !handed_.empty(); }));
+  EXPECT_EQ(handed_[0].bytes, grid);
+}
+
 TEST_F(SocketThreadTest, ShortWholeReplyGoesAtOnce) {
   reader_.SetGapMs(60000);
   std::vector<uint8_t> fwEnd = ReplyTo(FrameCode::FwMainEnd, 10);
