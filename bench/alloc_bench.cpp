@@ -133,6 +133,7 @@ class AllocBench {
   // One status poll, as the timer's handler sends it; counted until its
   // reply has been handled.
   bool Poll(Counted& c) {
+    if (!RunEventsUntil([this] { return Quiet(); }, 10000)) return false;
     const auto start = Clock::now();
     Begin();
     form_.TmrStatusTimer();
@@ -147,6 +148,9 @@ class AllocBench {
   // One move of the brightness bar: the move itself uncounted, then its end,
   // the command sent, until its reply has been handled.
   bool BarCommand(Counted& c) {
+    // A status reply may start a re-read of the box; the bar sends nothing
+    // while a reply is awaited, so the move waits for the box, uncounted.
+    if (!RunEventsUntil([this] { return Quiet(); }, 10000)) return false;
     value_ = value_ == 60 ? 40 : 60;
     bar_->setValue(value_);
     const int before = replies_;
@@ -161,6 +165,10 @@ class AllocBench {
   lumera::TMainForm& Form() { return form_; }
 
  private:
+  bool Quiet() {
+    const lumera::BoxSession& s = form_.Session();
+    return s.ConversationStep == 0 && !s.Has(lumera::LinkFlag::StatusOutstanding);
+  }
   void Begin() { counting.store(true); }
   void End(Counted& c, Clock::time_point start) {
     counting.store(false);
