@@ -250,6 +250,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // The simulator talks to one client at a time: the tool lets go first.
+  if (bench.Form().Session().Connected()) bench.Form().Connection().LinkBtnClick();
   const std::vector<double> client = ClientRoundTripsUs(sim.Port(), exchanges);
   if (client.empty()) return 1;
 
