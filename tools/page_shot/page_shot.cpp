@@ -173,6 +173,9 @@ int main(int argc, char** argv) {
     if (window > 0 && window < 4 && form.WindowButton(window)->isEnabled()) {
       form.WindowButton(window)->click();
       WaitIdle(form, 5000);
+    } else if (window != 0) {
+      std::fprintf(stderr, "lumera-page-shot: the box has no window %d; pictures show window %d\n",
+                   window + 1, form.Session().SelectedWindow + 1);
     }
   }
 
@@ -245,7 +248,9 @@ int main(int argc, char** argv) {
     QTest::qWait(100);
     QString shown = page->objectName();
     if (!inner.isEmpty()) shown += QLatin1Char('-') + inner;
-    const QString file = QStringLiteral("%1/%2%3-w%4.png").arg(out, prefix, shown).arg(window + 1);
+    const QString file = QStringLiteral("%1/%2%3-w%4.png")
+                             .arg(out, prefix, shown)
+                             .arg(form.Session().SelectedWindow + 1);
     if (!form.grab().save(file)) {
       std::fprintf(stderr, "lumera-page-shot: cannot write %s\n", qPrintable(file));
       ++failures;
