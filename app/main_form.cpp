@@ -175,6 +175,9 @@ void TMainForm::BuildShell() {
   tntMemo1_->setGeometry(4, kHeight + 10, 770, 120);
   tntMemo1_->setEnabled(false);
   tntMemo1_->setAccessibleName(QStringLiteral("Log"));
+  // A long session with a box that logs its status keeps the newest lines
+  // only, so the log cannot grow without end.
+  tntMemo1_->setMaximumBlockCount(kLogLines);
 }
 
 void TMainForm::BuildConnectGroup() {

@@ -67,6 +67,8 @@ class TMainForm : public QWidget, public SendObserver {
  public:
   static constexpr int kWidth = 858;
   static constexpr int kHeight = 600;
+  // Lines the log keeps; older ones drop off the top.
+  static constexpr int kLogLines = 5000;
 
   // args are the command-line arguments after the program name. The message
   // boxes and the pauser are the seams tests replace.

@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "app/ip_address_edit.h"
@@ -40,6 +43,16 @@ TEST_F(MainFormTest, StartsAtTheFixedSizeWithTheVersionCaption) {
   form->resize(900, 700);
   QApplication::processEvents();
   EXPECT_EQ(form->size(), QSize(form->findChild<QWidget*>("BtnFrame")->x() + 2, 600));
+}
+
+TEST_F(MainFormTest, TheLogKeepsItsNewestLinesOnly) {
+  auto form = Make();
+  for (int i = 0; i < TMainForm::kLogLines + 20; ++i) form->AppendLog(QString::number(i));
+  auto* log = form->findChild<QPlainTextEdit*>("TntMemo1");
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->blockCount(), TMainForm::kLogLines);
+  EXPECT_EQ(log->document()->firstBlock().text(), QString::number(20));
+  EXPECT_EQ(log->document()->lastBlock().text(), QString::number(TMainForm::kLogLines + 19));
 }
 
 TEST_F(MainFormTest, ThirteenPagesWithAboutNeverReachable) {
