@@ -4,20 +4,20 @@
 
 namespace lumera {
 
-QString QtFileDialogs::OpenFileName(const FileDialogSpec& spec) {
-  return Run(spec, false);
+QString QtFileDialogs::OpenFileName(const FileDialogRequest& request) {
+  return Run(request, false);
 }
 
-QString QtFileDialogs::SaveFileName(const FileDialogSpec& spec) {
-  return Run(spec, true);
+QString QtFileDialogs::SaveFileName(const FileDialogRequest& request) {
+  return Run(request, true);
 }
 
-QString QtFileDialogs::Run(const FileDialogSpec& spec, bool save) {
+QString QtFileDialogs::Run(const FileDialogRequest& request, bool save) {
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog.setNameFilter(spec.filter);
-  dialog.setDefaultSuffix(spec.defaultSuffix);
+  dialog.setNameFilter(request.filter);
+  dialog.setDefaultSuffix(request.defaultSuffix);
   // A save over an existing file is confirmed first (the default, kept
   // explicit).
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);

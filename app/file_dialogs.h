@@ -8,7 +8,7 @@ namespace lumera {
 
 // What an open or save dialog offers: the filter ("Box setting file
 // (*.BSF)") and the suffix a name typed without one gets ("BSF").
-struct FileDialogSpec {
+struct FileDialogRequest {
   QString filter;
   QString defaultSuffix;
 };
@@ -19,18 +19,18 @@ class FileDialogs {
   virtual ~FileDialogs() = default;
   // The chosen path, or an empty string when the operator cancelled. The
   // save dialog asks before a chosen file is replaced.
-  virtual QString OpenFileName(const FileDialogSpec& spec) = 0;
-  virtual QString SaveFileName(const FileDialogSpec& spec) = 0;
+  virtual QString OpenFileName(const FileDialogRequest& request) = 0;
+  virtual QString SaveFileName(const FileDialogRequest& request) = 0;
 };
 
 class QtFileDialogs : public FileDialogs {
  public:
   explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
-  QString OpenFileName(const FileDialogSpec& spec) override;
-  QString SaveFileName(const FileDialogSpec& spec) override;
+  QString OpenFileName(const FileDialogRequest& request) override;
+  QString SaveFileName(const FileDialogRequest& request) override;
 
  private:
-  QString Run(const FileDialogSpec& spec, bool save);
+  QString Run(const FileDialogRequest& request, bool save);
   QWidget* parent_;
 };
 

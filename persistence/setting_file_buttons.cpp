@@ -19,8 +19,8 @@ namespace lumera {
 
 namespace {
 
-const FileDialogSpec kSettingFileDialog{QStringLiteral("Box setting file (*.BSF)"),
-                                        QStringLiteral("BSF")};
+const FileDialogRequest kSettingFileDialog{QStringLiteral("Box setting file (*.BSF)"),
+                                           QStringLiteral("BSF")};
 // Longer than the reply watchdog gives a status reply, so that the wait
 // ends through the watchdog rather than this bound.
 constexpr int kIdleWaitMs = 8000;

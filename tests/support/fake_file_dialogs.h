@@ -14,17 +14,17 @@ class FakeFileDialogs : public FileDialogs {
  public:
   struct Asked {
     bool save;
-    FileDialogSpec spec;
+    FileDialogRequest request;
   };
-  QString OpenFileName(const FileDialogSpec& spec) override { return Answer(false, spec); }
-  QString SaveFileName(const FileDialogSpec& spec) override { return Answer(true, spec); }
+  QString OpenFileName(const FileDialogRequest& request) override { return Answer(false, request); }
+  QString SaveFileName(const FileDialogRequest& request) override { return Answer(true, request); }
 
   std::deque<QString> answers;
   std::vector<Asked> asked;
 
  private:
-  QString Answer(bool save, const FileDialogSpec& spec) {
-    asked.push_back({save, spec});
+  QString Answer(bool save, const FileDialogRequest& request) {
+    asked.push_back({save, request});
     if (answers.empty()) return {};
     QString a = answers.front();
     answers.pop_front();

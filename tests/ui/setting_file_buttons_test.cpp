@@ -112,8 +112,8 @@ TEST_F(SettingFileButtonsTest, SaveWritesTheImageUnderAnUpperCaseBsfNameOnly) {
             (std::vector<QString>{"A setting file name must end in \".BSF\". Nothing was saved."}));
   ASSERT_EQ(dialogs.asked.size(), 1u);
   EXPECT_TRUE(dialogs.asked[0].save);
-  EXPECT_EQ(dialogs.asked[0].spec.filter, "Box setting file (*.BSF)");
-  EXPECT_EQ(dialogs.asked[0].spec.defaultSuffix, "BSF");
+  EXPECT_EQ(dialogs.asked[0].request.filter, "Box setting file (*.BSF)");
+  EXPECT_EQ(dialogs.asked[0].request.defaultSuffix, "BSF");
 
   Save(Path("good.BSF"));
   const QByteArray file = Read(Path("good.BSF"));
