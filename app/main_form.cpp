@@ -55,11 +55,11 @@ namespace lumera {
 
 namespace {
 
-struct PageSpec {
+struct PageDef {
   const char* name;
   const char* caption;
 };
-constexpr PageSpec kPages[kPageCount] = {
+constexpr PageDef kPages[kPageCount] = {
     {"TabPicture", "Picture"}, {"TabVideoWall", "Video Wall"},
     {"TCPIP", "PIP Setting"},  {"TabPIP", "Sub Win Setting"},
     {"TabOutput", "Output"},   {"TABWarpAdjust", "Warp Adjust"},
@@ -354,7 +354,7 @@ void TMainForm::BuildNetworkGroup(QWidget* parent, const char* name, const char*
 }
 
 void TMainForm::CreateIpEntries() {
-  struct EntrySpec {
+  struct EntryDef {
     const char* name;
     QWidget* anchor;
     int width;
@@ -362,7 +362,7 @@ void TMainForm::CreateIpEntries() {
     const char* label;
   };
   auto find = [this](const char* name) { return findChild<QWidget*>(QString::fromLatin1(name)); };
-  const EntrySpec specs[7] = {
+  const EntryDef defs[7] = {
       {"IPEdit", rbTcp_, 220, "192.168.0.100", "Box IP address"},
       {"IPEditNet", find("LBIP"), 180, "192.168.0.100", "IP"},
       {"MaskEditNet", find("LBMask"), 180, "255.255.255.0", "SubNet Mask"},
@@ -372,7 +372,7 @@ void TMainForm::CreateIpEntries() {
       {"GatewayEditNet2", find("LBGateway2"), 180, "192.168.0.1", "GateWay"},
   };
   for (std::size_t i = 0; i < 7; ++i) {
-    const EntrySpec& s = specs[i];
+    const EntryDef& s = defs[i];
     auto* e = new TIpAddressEdit(s.anchor->parentWidget());
     e->setObjectName(QString::fromLatin1(s.name));
     e->setGeometry(s.anchor->x() + s.anchor->width() + 4, s.anchor->y() - 4, s.width, 24);

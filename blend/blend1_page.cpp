@@ -26,7 +26,7 @@ enum class Kind : uint8_t {
   kGammaOffset  // shown as value / 100 in its shortest form; EBL
 };
 
-struct BarSpec {
+struct BarDef {
   const char* name;
   const char* readout;
   const char* label;
@@ -58,7 +58,7 @@ namespace E = BlendEdgeField;
 namespace M = BlendGammaField;
 
 // Qt's steps (1 and 10) everywhere but the transitions, which move in tens.
-const BarSpec kBars[T::kBarCount] = {
+const BarDef kBars[T::kBarCount] = {
     {"SBEdgeLeft", "STEdgeLeftVal", "Left", "Edge", W, 0, 49, 1920, 50, 1, 10, true, true,
      E::Width[0].offset, G::kTransition, "0", &T::SBEdgeLeftChange, &T::SBEdgeLeftScroll},
     {"SBEdgeRight", "STEdgeRightVal", "Right", "Edge", W, 1, 49, 1920, 50, 1, 10, true, true,
@@ -115,7 +115,7 @@ const BarSpec kBars[T::kBarCount] = {
 
 // A Reset stores its group's defaults and sends them one command per reply,
 // from the first step on; a group without steps is one command.
-struct ResetSpec {
+struct ResetDef {
   const char* name;
   const char* accessible;
   T::Bar first;
@@ -124,7 +124,7 @@ struct ResetSpec {
   uint32_t firstStep;
   void (TabBlend1::*click)();
 };
-const ResetSpec kResets[T::kResetCount] = {
+const ResetDef kResets[T::kResetCount] = {
     {"BtnEdgeReset", "Reset edges", T::kEdgeLeft, 4, 0, 1044, &T::BtnEdgeResetClick},
     {"BtnShiftRst", "Reset shifts", T::kShiftLeft, 4, kShiftNeutral, 1048, &T::BtnShiftRstClick},
     {"BtnGammaTransReset", "Reset transition", T::kTransR, 3, 220, 1055,
@@ -153,7 +153,7 @@ constexpr int kLabelWidth = 52;
 constexpr int kReadoutWidth = 40;
 constexpr int kButtonWidth = 80;
 
-QString ReadoutText(const BarSpec& row, uint16_t stored) {
+QString ReadoutText(const BarDef& row, uint16_t stored) {
   switch (row.kind) {
     case Kind::kShift:
       return QString::number(ShiftShown(stored));
@@ -168,7 +168,7 @@ QString ReadoutText(const BarSpec& row, uint16_t stored) {
   return QString::number(stored);
 }
 
-BoxCommand CommandFor(const BarSpec& row, uint16_t stored) {
+BoxCommand CommandFor(const BarDef& row, uint16_t stored) {
   switch (row.kind) {
     case Kind::kWidth:
       return EdgeWidthCommand(static_cast<BlendSide>(row.index), stored);
@@ -193,7 +193,7 @@ TabBlend1::TabBlend1(TMainForm& form) : form_(form) {
 }
 
 void TabBlend1::AddBar(QWidget* parent, Bar bar, int y, int width) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   const QString accessible =
       QString::fromLatin1(row.group) + QLatin1Char(' ') + QString::fromLatin1(row.label);
   auto* label = new QLabel(QString::fromLatin1(row.label), parent);
@@ -219,7 +219,7 @@ void TabBlend1::AddBar(QWidget* parent, Bar bar, int y, int width) {
 }
 
 void TabBlend1::AddReset(QWidget* parent, Reset reset, int x, int y) {
-  const ResetSpec& row = kResets[reset];
+  const ResetDef& row = kResets[reset];
   auto* button = Named(new QPushButton(QStringLiteral("Reset"), parent), row.name);
   button->setGeometry(x, y, kButtonWidth, 26);
   button->setAccessibleName(QString::fromLatin1(row.accessible));
@@ -290,7 +290,7 @@ void TabBlend1::BuildGammaGroups(QWidget* page) {
 void TabBlend1::RegisterSteps() {
   ConversationEngine& e = form_.Engine();
   BoxSession& s = form_.Session();
-  for (const ResetSpec& r : kResets) {
+  for (const ResetDef& r : kResets) {
     if (r.firstStep == 0) continue;
     for (int i = 0; i < r.count; ++i) {
       const uint32_t step = r.firstStep + static_cast<uint32_t>(i);
@@ -328,7 +328,7 @@ bool TabBlend1::AwaitingReply() const {
 }
 
 uint16_t TabBlend1::Stored(Bar bar) const {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   const BoxSession& s = form_.Session();
   const uint8_t* e = row.inEdges ? s.Image.BlendEdges.Entry(s.SelectedWindow)
                                  : s.Image.BlendGamma.Entry(s.SelectedWindow);
@@ -336,7 +336,7 @@ uint16_t TabBlend1::Stored(Bar bar) const {
 }
 
 void TabBlend1::Store(Bar bar, uint16_t value) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   BoxSession& s = form_.Session();
   uint8_t* e = row.inEdges ? s.Image.BlendEdges.Entry(s.SelectedWindow)
                            : s.Image.BlendGamma.Entry(s.SelectedWindow);
@@ -347,7 +347,7 @@ void TabBlend1::Store(Bar bar, uint16_t value) {
 }
 
 void TabBlend1::ShowStored(Bar bar) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   const uint16_t value = Stored(bar);
   {
     // Out-of-range values sit at the nearer end; the image keeps them.
@@ -358,7 +358,7 @@ void TabBlend1::ShowStored(Bar bar) {
 }
 
 void TabBlend1::Commit(Bar bar, int position) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   int shown = std::max(position, 0);
   uint16_t stored = static_cast<uint16_t>(shown);
   if (row.kind == Kind::kWidth) {
@@ -409,7 +409,7 @@ void TabBlend1::BarScroll(Bar bar, int code) {
 
 void TabBlend1::ResetClick(Reset reset) {
   if (AwaitingReply()) return;
-  const ResetSpec& r = kResets[reset];
+  const ResetDef& r = kResets[reset];
   for (int i = 0; i < r.count; ++i) Store(static_cast<Bar>(r.first + i), r.value);
   for (int i = 0; i < r.count; ++i) ShowStored(static_cast<Bar>(r.first + i));
   if (r.firstStep != 0) form_.Session().ConversationStep = r.firstStep;

@@ -17,7 +17,7 @@ namespace lumera {
 
 namespace {
 
-struct GroupSpec {
+struct GroupDef {
   const char* name;
   const char* caption;
   const char* radioPrefix;
@@ -27,7 +27,7 @@ struct GroupSpec {
   unsigned items;
 };
 
-const GroupSpec kGroups[TabBlend2::kGroupCount] = {
+const GroupDef kGroups[TabBlend2::kGroupCount] = {
     {"GBOffset", "Offset", "RBOffset", "BtnOffsetReset", TabBlend2::kOffsetR, 3,
      Blend2::kOffsetRegions},
     {"GBCorner", "Corner", "RBCorner", "BtnCornerReset", TabBlend2::kCornerX, 2,
@@ -35,7 +35,7 @@ const GroupSpec kGroups[TabBlend2::kGroupCount] = {
     {"GBMask", "Edge Mask", "RBMask", "BtnEMReset", TabBlend2::kMaskX, 2, Blend2::kOutlinePoints},
 };
 
-struct BarSpec {
+struct BarDef {
   const char* name;
   const char* readout;
   const char* label;
@@ -48,7 +48,7 @@ struct BarSpec {
   void (TabBlend2::*scroll)(int);
 };
 
-const BarSpec kBars[TabBlend2::kBarCount] = {
+const BarDef kBars[TabBlend2::kBarCount] = {
     {"SBOffsetR", "STOffsetRVal", "Red", TabBlend2::kOffset, Blend2::kRed, 255, 0, 10,
      &TabBlend2::SBOffsetRChange, &TabBlend2::SBOffsetRScroll},
     {"SBOffsetG", "STOffsetGVal", "Green", TabBlend2::kOffset, Blend2::kGreen, 255, 0, 10,
@@ -90,17 +90,17 @@ TabBlend2::TabBlend2(TMainForm& form) : form_(form) {
 }
 
 QGroupBox* TabBlend2::BuildGroup(QWidget* page, Group group) {
-  const GroupSpec& spec = kGroups[group];
-  auto* box = Named(new QGroupBox(QString::fromLatin1(spec.caption), page), spec.name);
+  const GroupDef& def = kGroups[group];
+  auto* box = Named(new QGroupBox(QString::fromLatin1(def.caption), page), def.name);
   box->setFixedSize(kGroupWidth, kGroupHeight);
   groups_[group] = box;
   BuildPositions(box, group);
-  for (int i = 0; i < spec.barCount; ++i)
-    AddBar(box, static_cast<Bar>(spec.firstBar + i), kFirstBarY + kBarPitch * i);
+  for (int i = 0; i < def.barCount; ++i)
+    AddBar(box, static_cast<Bar>(def.firstBar + i), kFirstBarY + kBarPitch * i);
 
-  auto* reset = Named(new QPushButton(QStringLiteral("Reset"), box), spec.reset);
+  auto* reset = Named(new QPushButton(QStringLiteral("Reset"), box), def.reset);
   reset->setGeometry((kGroupWidth - 88) / 2, kResetY, 88, 28);
-  reset->setAccessibleName(QStringLiteral("Reset ") + QString::fromLatin1(spec.caption));
+  reset->setAccessibleName(QStringLiteral("Reset ") + QString::fromLatin1(def.caption));
   reset->setToolTip(QStringLiteral("Returns the chosen position to its default"));
   resets_[group] = reset;
   static constexpr void (TabBlend2::*kResetHandlers[kGroupCount])() = {
@@ -113,9 +113,9 @@ QGroupBox* TabBlend2::BuildGroup(QWidget* page, Group group) {
 
 // The radios sit where their region lies on a screen outline.
 QWidget* TabBlend2::BuildPositions(QGroupBox* box, Group group) {
-  const GroupSpec& spec = kGroups[group];
+  const GroupDef& def = kGroups[group];
   auto* screen = new QFrame(box);
-  screen->setObjectName(QString::fromLatin1(spec.name) + QStringLiteral("Positions"));
+  screen->setObjectName(QString::fromLatin1(def.name) + QStringLiteral("Positions"));
   screen->setFrameShape(QFrame::Box);
   screen->setFrameShadow(QFrame::Sunken);
   screen->setGeometry((kGroupWidth - kScreenWidth) / 2, 26, kScreenWidth, kScreenHeight);
@@ -127,16 +127,16 @@ QWidget* TabBlend2::BuildPositions(QGroupBox* box, Group group) {
   radioGroups_[group] = buttons;
   static constexpr void (TabBlend2::*kClickHandlers[kGroupCount])(int) = {
       &TabBlend2::RBOffset8Click, &TabBlend2::RBCorner0Click, &TabBlend2::RBMask0Click};
-  for (unsigned tag = 0; tag < spec.items; ++tag) {
+  for (unsigned tag = 0; tag < def.items; ++tag) {
     const bool offset = group == kOffset;
     const Blend2::GridCell cell = offset ? Blend2::OffsetCell(tag) : Blend2::PointCell(tag);
     const QString position = QString::fromLatin1(offset ? Blend2::kOffsetPositionName[tag]
                                                         : Blend2::kPointPositionName[tag]);
     auto* rb = Named(new QRadioButton(screen),
-                     QString::fromLatin1(spec.radioPrefix) + QString::number(tag));
+                     QString::fromLatin1(def.radioPrefix) + QString::number(tag));
     rb->setProperty("Tag", tag);
     rb->setGeometry(xs[cell.column], ys[cell.row], kRadioSize, kRadioSize);
-    rb->setAccessibleName(QString::fromLatin1(spec.caption) + QLatin1Char(' ') + position);
+    rb->setAccessibleName(QString::fromLatin1(def.caption) + QLatin1Char(' ') + position);
     rb->setToolTip(position);
     buttons->addButton(rb, static_cast<int>(tag));
     if (group == kOffset) offsetRadios_[tag] = rb;
@@ -154,7 +154,7 @@ QWidget* TabBlend2::BuildPositions(QGroupBox* box, Group group) {
 }
 
 void TabBlend2::AddBar(QGroupBox* box, Bar bar, int y) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   const QString caption = QString::fromLatin1(kGroups[row.group].caption);
   auto* label = Named(new QLabel(QString::fromLatin1(row.label), box),
                       QStringLiteral("LB") + QString::fromLatin1(row.name + 2));
@@ -189,7 +189,7 @@ bool TabBlend2::ExchangeRunning() const {
 }
 
 uint16_t TabBlend2::Stored(Bar bar) const {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   BoxSession& s = form_.Session();
   const WindowToolState& t = Tools();
   switch (row.group) {
@@ -205,7 +205,7 @@ uint16_t TabBlend2::Stored(Bar bar) const {
 }
 
 void TabBlend2::Store(Bar bar, uint16_t value) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   BoxSession& s = form_.Session();
   const WindowToolState& t = Tools();
   switch (row.group) {
@@ -225,7 +225,7 @@ void TabBlend2::Store(Bar bar, uint16_t value) {
 }
 
 void TabBlend2::Send(Bar bar, uint16_t value) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   BoxSession& s = form_.Session();
   const WindowToolState& t = Tools();
   const uint8_t linkType = form_.Builders().LinkTypeByte();
@@ -251,8 +251,8 @@ void TabBlend2::LoadBar(Bar bar) {
 }
 
 void TabBlend2::LoadGroup(Group group) {
-  const GroupSpec& spec = kGroups[group];
-  for (int i = 0; i < spec.barCount; ++i) LoadBar(static_cast<Bar>(spec.firstBar + i));
+  const GroupDef& def = kGroups[group];
+  for (int i = 0; i < def.barCount; ++i) LoadBar(static_cast<Bar>(def.firstBar + i));
 }
 
 void TabBlend2::BarChange(Bar bar, int position) {
@@ -302,9 +302,9 @@ void TabBlend2::ResetClick(Group group) {
       break;
   }
   LoadGroup(group);
-  const GroupSpec& spec = kGroups[group];
-  for (int i = 0; i < spec.barCount; ++i) {
-    const auto bar = static_cast<Bar>(spec.firstBar + i);
+  const GroupDef& def = kGroups[group];
+  for (int i = 0; i < def.barCount; ++i) {
+    const auto bar = static_cast<Bar>(def.firstBar + i);
     Send(bar, Stored(bar));
   }
 }

@@ -68,13 +68,13 @@ enum Colour : uint8_t { kRed = 0, kGreen = 1, kBlue = 2 };
 enum Axis : uint8_t { kX = 0, kY = 1 };
 
 // Ranges and defaults of the two outlines.
-struct OutlineSpec {
+struct OutlineDef {
   uint16_t maxX;
   uint16_t maxY;
   Point neutral;
 };
-inline constexpr OutlineSpec kCorner{2400, 1800, {1200, 900}};
-inline constexpr OutlineSpec kMask{1800, 1800, {900, 900}};
+inline constexpr OutlineDef kCorner{2400, 1800, {1200, 900}};
+inline constexpr OutlineDef kMask{1800, 1800, {900, 900}};
 inline constexpr uint8_t kBlackLevelMax = 255;
 
 // The black-level byte of one colour of a region of a window's entry.

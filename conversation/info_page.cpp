@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kOverlaysOffStep = 2020;
 
-struct GroupSpec {
+struct GroupDef {
   const char* name;
   const char* caption;
   const char* res;
@@ -26,7 +26,7 @@ struct GroupSpec {
   const char* detailLabel;
   int x, y;
 };
-constexpr GroupSpec kGroups[5] = {
+constexpr GroupDef kGroups[5] = {
     {"GroupBox2", "Output Mode", "STInfoOutRes", "STInfoOutDetail", "Output timing",
      "Output signal", 8, 8},
     {"GBWin1Info", "WINDOW 1", "STInfoWin1Res", "STInfoWin1Detail", "Window 1 signal",
@@ -69,7 +69,7 @@ InfoPage::InfoPage(TMainForm& form) : form_(form), page_(form.PageWidget(kPageIn
   big.setPointSize(big.pointSize() + 3);
   big.setBold(true);
   for (std::size_t i = 0; i < 5; ++i) {
-    const GroupSpec& g = kGroups[i];
+    const GroupDef& g = kGroups[i];
     auto* box = new QGroupBox(QString::fromLatin1(g.caption), page_);
     box->setObjectName(QString::fromLatin1(g.name));
     box->setGeometry(g.x, g.y, kGroupWidth, kGroupHeight);

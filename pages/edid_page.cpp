@@ -59,14 +59,14 @@ void EdidPage::ArrangeGroups() {
 }
 
 void EdidPage::BuildGroup(QWidget* page, EdidGroup g) {
-  const EdidGroupSpec& spec = EdidSpecOf(g);
+  const EdidGroupDef& def = EdidDefOf(g);
   const EdidGroupSetup setup = EdidSetupFor(g, 0);
   Controls& c = groups_[g];
 
-  c.box = Named(new QGroupBox(QString::fromLatin1(spec.caption), page), spec.group);
+  c.box = Named(new QGroupBox(QString::fromLatin1(def.caption), page), def.group);
   c.box->resize(kGroupWidth, kGroupHeight);
 
-  c.list = Named(new QComboBox(c.box), spec.list);
+  c.list = Named(new QComboBox(c.box), def.list);
   c.list->setGeometry(12, 24, 150, 24);
   c.list->setMaxVisibleItems(17);
   SetItems(g, setup.list);
@@ -75,25 +75,25 @@ void EdidPage::BuildGroup(QWidget* page, EdidGroup g) {
   QObject::connect(c.list, &QComboBox::activated, &context_,
                    [this, g](int index) { CBEIDIDChange(g, index); });
 
-  c.readouts[kWidth] = Named(new QLabel(QString::number(kStartWidth), c.box), spec.widthReadout);
+  c.readouts[kWidth] = Named(new QLabel(QString::number(kStartWidth), c.box), def.widthReadout);
   c.readouts[kWidth]->setGeometry(170, 24, 44, 24);
   c.readouts[kWidth]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   c.readouts[kWidth]->setAccessibleName(QStringLiteral("Customised width"));
   auto* times = new QLabel(QStringLiteral("x"), c.box);
-  times->setObjectName(QString::fromLatin1(spec.group) + QStringLiteral("_X"));
+  times->setObjectName(QString::fromLatin1(def.group) + QStringLiteral("_X"));
   times->setGeometry(216, 24, 12, 24);
   times->setAlignment(Qt::AlignCenter);
-  c.readouts[kHeight] = Named(new QLabel(QString::number(kStartHeight), c.box), spec.heightReadout);
+  c.readouts[kHeight] = Named(new QLabel(QString::number(kStartHeight), c.box), def.heightReadout);
   c.readouts[kHeight]->setGeometry(230, 24, 44, 24);
   c.readouts[kHeight]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   c.readouts[kHeight]->setAccessibleName(QStringLiteral("Customised height"));
 
-  c.apply = Named(new QPushButton(QStringLiteral("Apply"), c.box), spec.apply);
+  c.apply = Named(new QPushButton(QStringLiteral("Apply"), c.box), def.apply);
   c.apply->setGeometry(282, 23, 76, 26);
   QObject::connect(c.apply, &QPushButton::clicked, &context_, [this, g] { BTNEDIDClick(g); });
 
   const char* labels[kSizes] = {"Width", "Height"};
-  const char* names[kSizes] = {spec.widthBar, spec.heightBar};
+  const char* names[kSizes] = {def.widthBar, def.heightBar};
   const int minima[kSizes] = {kEdidMinWidth, kEdidMinHeight};
   const int maxima[kSizes] = {setup.widthMax, setup.heightMax};
   const int starts[kSizes] = {kStartWidth, kStartHeight};
@@ -119,7 +119,7 @@ void EdidPage::BuildGroup(QWidget* page, EdidGroup g) {
       size == kWidth ? SBEDID_WScroll(g, code) : SBEDID_HScroll(g, code);
     });
   }
-  SetCaption(g, QString::fromLatin1(spec.caption));
+  SetCaption(g, QString::fromLatin1(def.caption));
   SetCustomEnabled(g, false);
 }
 
@@ -172,7 +172,7 @@ void EdidPage::SetCustomEnabled(EdidGroup g, bool on) {
 }
 
 void EdidPage::SendPreset(EdidGroup g, const CommandTemplate& command, int index) {
-  const int value = EdidSpecOf(g).sendsListIndex ? index : Get(Record(g), EdidField::Preset);
+  const int value = EdidDefOf(g).sendsListIndex ? index : Get(Record(g), EdidField::Preset);
   form_.Sender().SendBoxCommand(EncodedCommand(command, value));
 }
 
@@ -188,13 +188,13 @@ void EdidPage::CBEIDIDChange(EdidGroup g, int index) {
   SetCustomEnabled(g, custom);
   // "Customize" waits for the sizes and "Apply".
   if (custom) return;
-  SendPreset(g, *EdidSpecOf(g).preset, index);
+  SendPreset(g, *EdidDefOf(g).preset, index);
 }
 
 void EdidPage::BTNEDIDClick(EdidGroup g) {
   const int index = groups_[g].list->currentIndex();
   if (index < 0 || Busy()) return;
-  SendPreset(g, *EdidSpecOf(g).select, index);
+  SendPreset(g, *EdidDefOf(g).select, index);
 }
 
 void EdidPage::SizeChange(EdidGroup g, Size size, int position) {
@@ -222,8 +222,8 @@ void EdidPage::SizeScroll(EdidGroup g, Size size, int code) {
     ShowSizes(g);
     return;
   }
-  const EdidGroupSpec& spec = EdidSpecOf(g);
-  const CommandTemplate& command = size == kWidth ? *spec.width : *spec.height;
+  const EdidGroupDef& def = EdidDefOf(g);
+  const CommandTemplate& command = size == kWidth ? *def.width : *def.height;
   form_.Sender().SendBoxCommand(EncodedCommand(command, Get(Record(g), SizeField(size))));
 }
 

@@ -16,7 +16,7 @@ constexpr std::string_view kCustomize = "Customize";
 constexpr int kSharedPresets = 13;  // the entries before the two lists part
 constexpr int kVgaCount = static_cast<int>(VgaEdidCodes.size());
 
-constexpr EdidGroupSpec kSpecs[kEdidGroups] = {
+constexpr EdidGroupDef kDefs[kEdidGroups] = {
     {"GBEDID1", "CBEIDID1", "SBEDID_W1", "SBEDID_H1", "STEW1", "STEV1", "BTNEDID1", "HDMI 1",
      &Tpl::H1E, &Tpl::H1E, &Tpl::H1W, &Tpl::H1V, true},
     {"GBEDID2", "CBEIDID2", "SBEDID_W2", "SBEDID_H2", "STEW2", "STEV2", "BTNEDID2", "HDMI 2",
@@ -88,8 +88,8 @@ int EdidIndexOfCode(EdidList list, uint8_t code) {
   return code < EdidListCount(list) ? code : -1;
 }
 
-const EdidGroupSpec& EdidSpecOf(EdidGroup group) {
-  return kSpecs[group >= 0 && group < kEdidGroups ? group : 0];
+const EdidGroupDef& EdidDefOf(EdidGroup group) {
+  return kDefs[group >= 0 && group < kEdidGroups ? group : 0];
 }
 
 EdidGroupSetup EdidSetupFor(EdidGroup group, uint8_t modelByte) {
@@ -155,10 +155,10 @@ EdidCaptions EdidCaptionsFor(uint8_t modelByte, unsigned window) {
   // The DP pair is numbered the same on every window. Setting the form's
   // captions here, rather than leaving whatever is there, keeps a box seen
   // earlier on another window or family from leaving its numbers behind.
-  c.text[kEdid4] = kSpecs[kEdid4].caption;
-  c.text[kEdid5] = kSpecs[kEdid5].caption;
+  c.text[kEdid4] = kDefs[kEdid4].caption;
+  c.text[kEdid5] = kDefs[kEdid5].caption;
   if (modelByte > 15) {
-    for (EdidGroup g : {kEdid1, kEdid2, kEdid3}) c.text[g] = kSpecs[g].caption;
+    for (EdidGroup g : {kEdid1, kEdid2, kEdid3}) c.text[g] = kDefs[g].caption;
     return c;
   }
   const int* numbers = kThreeInputNumbers[w];

@@ -42,7 +42,7 @@ inline constexpr int kEdidMinWidth = 1024;
 inline constexpr int kEdidMinHeight = 720;
 
 // A group's control names, form caption and commands.
-struct EdidGroupSpec {
+struct EdidGroupDef {
   const char* group;
   const char* list;
   const char* widthBar;
@@ -59,7 +59,7 @@ struct EdidGroupSpec {
   // only differ on the VGA list, whose entries are not the codes.
   bool sendsListIndex;
 };
-const EdidGroupSpec& EdidSpecOf(EdidGroup group);
+const EdidGroupDef& EdidDefOf(EdidGroup group);
 
 // A group's set-up on a model: shown (and enabled) or hidden (and disabled),
 // its list and the maxima of its bars.

@@ -94,14 +94,14 @@ OverlapEditor::OverlapEditor(TMainForm& form, QGroupBox* group, const Names& nam
       {TBitBtnEZ::Direction::Down, "Shift down", 1, 1, 1},
   };
   for (int a = 0; a < 4; ++a) {
-    const auto& spec = arrows[a];
-    auto* b = new TBitBtnEZ(spec.direction, QString::fromLatin1(spec.label), group);
+    const auto& def = arrows[a];
+    auto* b = new TBitBtnEZ(def.direction, QString::fromLatin1(def.label), group);
     b->setObjectName(QString::fromLatin1(names.arrows[Index(a)]));
-    b->setProperty("Tag", spec.tag);
-    b->move(arrowsX + spec.dx * kArrowPitch, middle + spec.dy * kArrowPitch);
+    b->setProperty("Tag", def.tag);
+    b->move(arrowsX + def.dx * kArrowPitch, middle + def.dy * kArrowPitch);
     arrows_[Index(a)] = b;
     const bool leftRight = a == kArrowLeft || a == kArrowRight;
-    QObject::connect(b, &TBitBtnEZ::clicked, &context_, [this, leftRight, tag = spec.tag] {
+    QObject::connect(b, &TBitBtnEZ::clicked, &context_, [this, leftRight, tag = def.tag] {
       if (leftRight)
         ShiftLR(tag);
       else

@@ -25,7 +25,7 @@ namespace lumera {
 
 namespace {
 
-struct BarSpec {
+struct BarDef {
   const char* name;
   const char* readout;
   const char* label;
@@ -39,7 +39,7 @@ struct BarSpec {
   void (PicturePage::*scroll)(int);
 };
 
-const BarSpec kBars[PicturePage::kBarCount] = {
+const BarDef kBars[PicturePage::kBarCount] = {
     {"SBBri", "STBri", "Brightness", 100, 50, PictureField::Brightness, &Tpl::BRI, 1, false,
      &PicturePage::SBBriChange, &PicturePage::SBBriScroll},
     {"SBCon", "STCon", "Contrast", 100, 75, PictureField::Contrast, &Tpl::CON, 1, false,
@@ -79,7 +79,7 @@ PicturePage::PicturePage(TMainForm& form, AboutPage& about) : form_(form), about
 }
 
 void PicturePage::AddBar(QWidget* parent, Bar bar, int y) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   auto* label = new QLabel(QString::fromLatin1(row.label), parent);
   label->setObjectName(QStringLiteral("LB") + QString::fromLatin1(row.name + 2));
   label->setGeometry(12, y, 80, 18);
@@ -211,7 +211,7 @@ bool PicturePage::Busy() const {
 }
 
 void PicturePage::BarChange(Bar bar, int position) {
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   readouts_[bar]->setText(QString::number(position * row.factor));
   // A load only shows the image. Storing the shown position back would turn
   // every percentage gain the box reported into its rounded neighbour. A bar
@@ -226,7 +226,7 @@ void PicturePage::BarChange(Bar bar, int position) {
 
 void PicturePage::BarScroll(Bar bar, int code) {
   if (code != TScrollBarEx::kScrollEnd) return;
-  const BarSpec& row = kBars[bar];
+  const BarDef& row = kBars[bar];
   const MoveOrigin origin = origins_[bar];
   origins_[bar] = {};
   if (Busy()) {

@@ -27,13 +27,13 @@ constexpr const char* kDisplayItems[kPipModes] = {
     "POP 4", "3X SBS", "3X T/B", "4X Spliit",  "4X  T/B",
 };
 
-struct BarSpec {
+struct BarDef {
   const char* name;
   const char* readout;
   const char* label;
   const CommandTemplate* command;
 };
-constexpr BarSpec kBars[PipPage::kBarCount] = {
+constexpr BarDef kBars[PipPage::kBarCount] = {
     {"SBPIPSize", "STPIPSize", "Size", &Tpl::PIZ},
     {"SBPIPXPos", "STPIPPosX", "X", &Tpl::PIH},
     {"SBPIPYPos", "STPIPPosY", "Y", &Tpl::PIV},
@@ -96,7 +96,7 @@ void PipPage::BuildBars(QWidget* page) {
   position->setObjectName(QStringLiteral("GBPIPPosition"));
   position->setGeometry(396, 140, 366, 96);
   for (int i = 0; i < kBarCount; ++i) {
-    const BarSpec& row = kBars[i];
+    const BarDef& row = kBars[i];
     QGroupBox* parent = i == kSize ? size : position;
     const int y = i == kSize ? 28 : 28 + 36 * (i - kXPos);
     auto* label = new QLabel(QString::fromLatin1(row.label), parent);

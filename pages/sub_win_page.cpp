@@ -22,7 +22,7 @@ namespace lumera {
 
 namespace {
 
-struct ColourSpec {
+struct ColourDef {
   const char* name;
   const char* readout;
   const char* label;
@@ -30,7 +30,7 @@ struct ColourSpec {
   int initial;
   U8 field;
 };
-constexpr ColourSpec kColours[SubWinPage::kColourCount] = {
+constexpr ColourDef kColours[SubWinPage::kColourCount] = {
     {"SBPIPBri", "STPIPBri", "Brightness", 100, 50, SubColourField::Brightness},
     {"SBPIPCon", "STPIPCon", "Contrast", 100, 75, SubColourField::Contrast},
     {"SBPIPRed", "STPIPRed", "Red", 255, 255, SubColourField::Red},
@@ -114,7 +114,7 @@ void SubWinPage::BuildColour(QWidget* panel) {
   gbColour_->setObjectName(QStringLiteral("GBPIPColor"));
   gbColour_->setGeometry(372, 8, 370, 26 + 36 * kColourCount);
   for (int i = 0; i < kColourCount; ++i) {
-    const ColourSpec& row = kColours[i];
+    const ColourDef& row = kColours[i];
     const int y = 24 + 36 * i;
     auto* label = new QLabel(QString::fromLatin1(row.label), gbColour_);
     label->setObjectName(QStringLiteral("LB") + QString::fromLatin1(row.name + 2));

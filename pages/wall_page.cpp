@@ -18,7 +18,7 @@ namespace lumera {
 
 namespace {
 
-struct BarSpec {
+struct BarDef {
   const char* name;
   const char* readout;
   const char* label;
@@ -28,7 +28,7 @@ struct BarSpec {
   void (WallPage::*scroll)(int);
 };
 
-const BarSpec kBars[WallPage::kBarCount] = {
+const BarDef kBars[WallPage::kBarCount] = {
     {"SBHzm", "STHzm", "H Zoom", WallField::HZoom, &Tpl::HZM, &WallPage::SBHzmChange,
      &WallPage::SBHzmScroll},
     {"SBVzm", "STVzm", "V Zoom", WallField::VZoom, &Tpl::VZM, &WallPage::SBVzmChange,
@@ -111,7 +111,7 @@ void WallPage::BuildZoom(QWidget* page) {
   group->setAccessibleName(QStringLiteral("Zoom and pan"));
   group->setGeometry(8, 4, 376, 26 + 36 * kBarCount);
   for (int i = 0; i < kBarCount; ++i) {
-    const BarSpec& row = kBars[i];
+    const BarDef& row = kBars[i];
     const int y = 18 + 36 * i;
     auto* label = new QLabel(QString::fromLatin1(row.label), group);
     label->setObjectName(QStringLiteral("LB") + QString::fromLatin1(row.name + 2));

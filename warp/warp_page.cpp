@@ -24,11 +24,11 @@ namespace lumera {
 
 namespace {
 
-struct ModeSpec {
+struct ModeDef {
   const char* name;
   const char* caption;
 };
-constexpr ModeSpec kModes[WarpPage::kModeButtons] = {
+constexpr ModeDef kModes[WarpPage::kModeButtons] = {
     {"BtnWP2x2", "2x2"},   {"BtnWP3x3", "3x3"},   {"BtnWP5x3", "5x3"},     {"BtnWP9x5", "9x5"},
     {"BtnWP17x9", "17x9"}, {"BtnWPWall", "WALL"}, {"BtnGrid", "Raw Grid"},
 };
@@ -47,18 +47,18 @@ constexpr int kGroupHeight = 432;
 
 // Four arrow buttons in a cross whose top-left is (x, y); each has its
 // place in a three-by-three grid of button cells.
-struct ArrowSpec {
+struct ArrowDef {
   const char* name;
   TBitBtnEZ::Direction direction;
   const char* label;
   int cellColumn;
   int cellRow;
 };
-void AddArrowCross(QWidget* parent, int x, int y, const ArrowSpec (&arrows)[4],
+void AddArrowCross(QWidget* parent, int x, int y, const ArrowDef (&arrows)[4],
                    const std::array<std::function<void()>, 4>& handlers, QObject* context) {
   const int cell = TBitBtnEZ::kSize + 4;
   for (std::size_t i = 0; i < 4; ++i) {
-    const ArrowSpec& a = arrows[i];
+    const ArrowDef& a = arrows[i];
     auto* b = Named(new TBitBtnEZ(a.direction, QString::fromLatin1(a.label), parent), a.name);
     b->move(x + a.cellColumn * cell, y + a.cellRow * cell);
     QObject::connect(b, &QPushButton::clicked, context, handlers[i]);
@@ -151,7 +151,7 @@ void WarpPage::BuildAdjustGroup(QWidget* page) {
 
   auto* move = Named(new QGroupBox(QStringLiteral("Move"), gbWarpAdjust_), "GBMove");
   move->setGeometry(12, 240, 130, 166);
-  const ArrowSpec moves[4] = {
+  const ArrowDef moves[4] = {
       {"BtnMoveLeft", TBitBtnEZ::Direction::Left, "Move left", 0, 1},
       {"BtnMoveUp", TBitBtnEZ::Direction::Up, "Move up", 1, 0},
       {"BtnMoveRight", TBitBtnEZ::Direction::Right, "Move right", 2, 1},
@@ -225,7 +225,7 @@ void WarpPage::BuildGridGroup(QWidget* page) {
 void WarpPage::BuildCursorGroup(QWidget* page) {
   auto* group = Named(new QGroupBox(QStringLiteral("Adjust Point Select"), page), "GBCursor");
   group->setGeometry(kRightX, kGroupsTop, kRightWidth, 150);
-  const ArrowSpec cursors[4] = {
+  const ArrowDef cursors[4] = {
       {"BtnCurLeft", TBitBtnEZ::Direction::Left, "Select point left", 0, 1},
       {"BtnCurUp", TBitBtnEZ::Direction::Up, "Select point up", 1, 0},
       {"BtnCurRight", TBitBtnEZ::Direction::Right, "Select point right", 2, 1},

@@ -127,7 +127,7 @@ TEST(EdidGroups, CommandsAndNames) {
       {kEdid4M, "4M", "VGE", "V1E", "V1W", "V1V", false},
   };
   for (const auto& c : cases) {
-    const EdidGroupSpec& s = EdidSpecOf(c.group);
+    const EdidGroupDef& s = EdidDefOf(c.group);
     const std::string n = c.name;
     EXPECT_EQ(s.group, "GBEDID" + n);
     EXPECT_EQ(s.list, "CBEIDID" + n);
@@ -142,13 +142,13 @@ TEST(EdidGroups, CommandsAndNames) {
     EXPECT_EQ(EncodedCommand(*s.height, 1080).Mnemonic(), c.height) << n;
     EXPECT_EQ(s.sendsListIndex, c.listIndex) << n;
   }
-  EXPECT_EQ(EncodedCommand(*EdidSpecOf(kEdid1).width, 1920).Text(), "s00H1W1920\r\n");
-  EXPECT_EQ(EncodedCommand(*EdidSpecOf(kEdid3).preset, 8).Text(), "s00H3E+008\r\n");
-  EXPECT_EQ(EncodedCommand(*EdidSpecOf(kEdid4M).height, 720).Text(), "s00V1V+720\r\n");
+  EXPECT_EQ(EncodedCommand(*EdidDefOf(kEdid1).width, 1920).Text(), "s00H1W1920\r\n");
+  EXPECT_EQ(EncodedCommand(*EdidDefOf(kEdid3).preset, 8).Text(), "s00H3E+008\r\n");
+  EXPECT_EQ(EncodedCommand(*EdidDefOf(kEdid4M).height, 720).Text(), "s00V1V+720\r\n");
   const char* captions[kEdidGroups] = {"HDMI 1", "HDMI 2", "HDMI 3", "DP 1",
                                        "DP 2",   "DP 1",   "VGA 1"};
   for (int g = 0; g < kEdidGroups; ++g)
-    EXPECT_STREQ(EdidSpecOf(static_cast<EdidGroup>(g)).caption, captions[g]);
+    EXPECT_STREQ(EdidDefOf(static_cast<EdidGroup>(g)).caption, captions[g]);
 }
 
 TEST(EdidCaptions, PerFamilyAndWindow) {

@@ -99,18 +99,18 @@ class EdidPageTest : public test::FormTest {
 TEST_F(EdidPageTest, ControlsAndTheirStartUpState) {
   for (int i = 0; i < kEdidGroups; ++i) {
     const auto g = static_cast<EdidGroup>(i);
-    const EdidGroupSpec& spec = EdidSpecOf(g);
-    EXPECT_EQ(form->findChild<QGroupBox*>(spec.group), page->Group(g));
-    EXPECT_EQ(form->findChild<QComboBox*>(spec.list), page->List(g));
-    EXPECT_EQ(form->findChild<TScrollBarEx*>(spec.widthBar), page->WidthBar(g));
-    EXPECT_EQ(form->findChild<TScrollBarEx*>(spec.heightBar), page->HeightBar(g));
-    EXPECT_EQ(form->findChild<QLabel*>(spec.widthReadout), page->WidthReadout(g));
-    EXPECT_EQ(form->findChild<QLabel*>(spec.heightReadout), page->HeightReadout(g));
-    EXPECT_EQ(form->findChild<QPushButton*>(spec.apply), page->Apply(g));
-    EXPECT_EQ(page->Group(g)->title(), spec.caption);
+    const EdidGroupDef& def = EdidDefOf(g);
+    EXPECT_EQ(form->findChild<QGroupBox*>(def.group), page->Group(g));
+    EXPECT_EQ(form->findChild<QComboBox*>(def.list), page->List(g));
+    EXPECT_EQ(form->findChild<TScrollBarEx*>(def.widthBar), page->WidthBar(g));
+    EXPECT_EQ(form->findChild<TScrollBarEx*>(def.heightBar), page->HeightBar(g));
+    EXPECT_EQ(form->findChild<QLabel*>(def.widthReadout), page->WidthReadout(g));
+    EXPECT_EQ(form->findChild<QLabel*>(def.heightReadout), page->HeightReadout(g));
+    EXPECT_EQ(form->findChild<QPushButton*>(def.apply), page->Apply(g));
+    EXPECT_EQ(page->Group(g)->title(), def.caption);
     // The VGA list has no 4K entry and starts on its first.
     EXPECT_EQ(page->List(g)->currentText(), g == kEdid4M ? "1920*1080p60" : "3840*2160p60")
-        << spec.list;
+        << def.list;
     EXPECT_EQ(page->List(g)->count(), g == kEdid3M ? 17 : g == kEdid4M ? 6 : 14);
     for (TScrollBarEx* bar : {page->WidthBar(g), page->HeightBar(g)}) {
       EXPECT_EQ(bar->singleStep(), 8);
