@@ -216,16 +216,13 @@ std::vector<double> ClientRoundTripsUs(uint16_t port, int exchanges) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int exchanges = 10000;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--exchanges") == 0) exchanges = std::max(2, std::atoi(argv[i + 1]));
+  const int exchanges = IntOption(argc, argv, "--exchanges", 10000, 2);
   // Loads what backtrace needs before anything is counted.
   void* frame[1];
   ::backtrace(frame, 1);
   traceLeft = qEnvironmentVariableIntValue("BENCH_ALLOC_TRACE");
 
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("LUMERA_BOXSIM")) qputenv("LUMERA_BOXSIM", LUMERA_BOXSIM_PATH);
+  UseOffscreenAndBuiltSimulator();
   QApplication app(argc, argv);
   lumera::test::BoxsimProcess sim;
   if (!StartSimulator(sim, {"--model", "0x14"})) return 1;
@@ -269,7 +266,7 @@ int main(int argc, char** argv) {
   const double c = Median(client);
   std::printf("  round trip, median: tool %.1f us, minimal client %.1f us, ratio %.2f\n", t, c,
               t / c);
-  TableRow("Heap allocations per frame, steady state (10,000 exchanges)",
+  TableRow("Heap allocations per frame, steady state (" + std::to_string(n) + " exchanges)",
            std::to_string(total) + " in all", "-", Fixed(static_cast<double>(total) / n, ""), "0",
            Check(total == 0));
   TableRow("Steady-state exchange round trip (status poll, bar command)", Fixed(t, " us", 1),

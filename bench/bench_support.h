@@ -160,6 +160,25 @@ class PrintedMessageBoxes : public MessageBoxes {
   }
 };
 
+// A whole-number option such as "--runs 15", or the benchmark's default; never
+// below the least that makes sense.
+inline int IntOption(int argc, char** argv, const char* name, int fallback, int least) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], name) == 0) return std::max(least, std::atoi(argv[i + 1]));
+  return fallback;
+}
+
+// The simulator built beside the benchmarks, unless LUMERA_BOXSIM names another.
+inline void UseBuiltSimulator() {
+  if (qEnvironmentVariableIsEmpty("LUMERA_BOXSIM")) qputenv("LUMERA_BOXSIM", LUMERA_BOXSIM_PATH);
+}
+
+// Benchmarks that measure the tool against the minimal client run offscreen.
+inline void UseOffscreenAndBuiltSimulator() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  UseBuiltSimulator();
+}
+
 // The simulator for the whole run; BENCH_SIM_OPTIONS adds options (for
 // example "--log /tmp/frames.log" to see every exchange).
 inline bool StartSimulator(test::BoxsimProcess& sim, std::vector<std::string> options) {
@@ -262,6 +281,61 @@ class MinimalClient {
 };
 
 // Runs the UI loop for a while (timers, replies and paints included).
+// How long the minimal client takes for the same exchanges, or -1 when one of
+// them fails. The connect is counted where the tool's figure counts it too.
+enum class CountConnect { No, Yes };
+inline double MinimalClientMs(uint16_t port, const std::vector<std::vector<uint8_t>>& requests,
+                              CountConnect count = CountConnect::No) {
+  MinimalClient client;
+  const auto start = Clock::now();
+  if (!client.Connect(port)) return -1;
+  const auto exchangesStart = Clock::now();
+  if (!client.ExchangeAll(requests)) return -1;
+  return MsBetween(count == CountConnect::Yes ? start : exchangesStart, Clock::now());
+}
+
+// One run of the tool: wall time and the process's CPU time, -1 when it did
+// not complete.
+struct ToolRun {
+  double ms = -1;
+  double cpuMs = -1;
+};
+
+// Medians of alternate runs of the minimal client and the tool.
+struct Comparison {
+  double clientMs = -1;
+  double toolMs = -1;
+  double cpuMs = -1;
+  bool complete = false;
+};
+
+template <typename RunTool>
+Comparison CompareWithClient(int runs, uint16_t port,
+                             const std::vector<std::vector<uint8_t>>& requests, CountConnect count,
+                             RunTool runTool) {
+  std::vector<double> client, tool, cpu;
+  for (int i = 0; i < runs; ++i) {
+    const double c = MinimalClientMs(port, requests, count);
+    const ToolRun t = runTool();
+    if (c < 0 || t.ms < 0) {
+      std::fprintf(stderr, "run %d did not complete\n", i + 1);
+      return {};
+    }
+    client.push_back(c);
+    tool.push_back(t.ms);
+    cpu.push_back(t.cpuMs);
+  }
+  return {Median(client), Median(tool), Median(cpu), true};
+}
+
+// The lines under a comparison's heading.
+inline void PrintComparison(const Comparison& r) {
+  std::printf("  minimal client: %8.3f ms\n", r.clientMs);
+  std::printf("  tool:           %8.3f ms\n", r.toolMs);
+  std::printf("  ratio:          %8.2f (target <= 1.3)\n", r.toolMs / r.clientMs);
+  std::printf("  tool CPU time:  %8.3f ms (UI thread and reader)\n", r.cpuMs);
+}
+
 inline void RunEventsFor(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);

@@ -36,19 +36,6 @@ std::vector<std::vector<uint8_t>> DownloadRequests(const std::vector<uint8_t>& i
   return out;
 }
 
-double MinimalClientMs(uint16_t port, const std::vector<std::vector<uint8_t>>& requests) {
-  MinimalClient client;
-  if (!client.Connect(port)) return -1;
-  const auto start = Clock::now();
-  if (!client.ExchangeAll(requests)) return -1;
-  return MsBetween(start, Clock::now());
-}
-
-struct ToolRun {
-  double ms = -1;
-  double cpuMs = -1;
-};
-
 // The tool connected and idle, the file chosen; the clock runs from the
 // press of Start to the message that ends the download.
 ToolRun RunTool(const QString& file) {
@@ -88,11 +75,8 @@ ToolRun RunTool(const QString& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 7;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("LUMERA_BOXSIM")) qputenv("LUMERA_BOXSIM", LUMERA_BOXSIM_PATH);
+  const int runs = IntOption(argc, argv, "--runs", 7, 1);
+  UseOffscreenAndBuiltSimulator();
   QApplication app(argc, argv);
 
   lumera::test::BoxsimProcess sim;
@@ -102,28 +86,16 @@ int main(int argc, char** argv) {
   lumera::test::FirmwareFiles files;
   const QString file = files.Write(QStringLiteral("board.bin"), image);
   const auto requests = DownloadRequests(image);
-  std::vector<double> client, tool, cpu;
-  for (int i = 0; i < runs; ++i) {
-    const double c = MinimalClientMs(sim.Port(), requests);
-    const ToolRun t = RunTool(file);
-    if (c < 0 || t.ms < 0) {
-      std::fprintf(stderr, "run %d did not complete\n", i + 1);
-      return 1;
-    }
-    client.push_back(c);
-    tool.push_back(t.ms);
-    cpu.push_back(t.cpuMs);
-  }
-  const double c = Median(client);
-  const double t = Median(tool);
+  const Comparison r = CompareWithClient(runs, sim.Port(), requests, CountConnect::No,
+                                         [&] { return RunTool(file); });
+  if (!r.complete) return 1;
+  const double c = r.clientMs;
+  const double t = r.toolMs;
   std::printf(
       "1 MiB multi-channel download, %zu exchanges over loopback, median of %d runs\n"
       "(load average %s)\n",
       requests.size(), runs, LoadAverage().c_str());
-  std::printf("  minimal client: %8.3f ms\n", c);
-  std::printf("  tool:           %8.3f ms\n", t);
-  std::printf("  ratio:          %8.2f (target <= 1.3)\n", t / c);
-  std::printf("  tool CPU time:  %8.3f ms (UI thread and reader)\n", Median(cpu));
+  PrintComparison(r);
   TableRow("Firmware download, 1 MiB to the board (4099 exchanges)", Fixed(t, " ms"),
            Fixed(c, " ms"), Fixed(t / c, ""), "ratio <= 1.3", Check(t / c <= 1.3));
   return 0;

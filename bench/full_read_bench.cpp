@@ -59,18 +59,6 @@ std::vector<std::vector<uint8_t>> ConnectRequests() {
   return out;
 }
 
-double MinimalClientMs(uint16_t port, const std::vector<std::vector<uint8_t>>& requests) {
-  MinimalClient client;
-  const auto start = Clock::now();
-  if (!client.Connect(port) || !client.ExchangeAll(requests)) return -1;
-  return MsBetween(start, Clock::now());
-}
-
-struct ToolRun {
-  double ms = -1;
-  double cpuMs = -1;
-};
-
 ToolRun RunTool() {
   PrintedMessageBoxes messages;
   lumera::QtPauser pauser;
@@ -120,39 +108,24 @@ class TracingApplication : public QApplication {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 15;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("LUMERA_BOXSIM")) qputenv("LUMERA_BOXSIM", LUMERA_BOXSIM_PATH);
+  const int runs = IntOption(argc, argv, "--runs", 15, 1);
+  UseOffscreenAndBuiltSimulator();
   TracingApplication app(argc, argv);
 
   lumera::test::BoxsimProcess sim;
   if (!StartSimulator(sim, {"--model", "0x14"})) return 1;
 
   const auto requests = ConnectRequests();
-  std::vector<double> client, tool, cpu;
-  for (int i = 0; i < runs; ++i) {
-    const double c = MinimalClientMs(sim.Port(), requests);
-    const ToolRun t = RunTool();
-    if (c < 0 || t.ms < 0) {
-      std::fprintf(stderr, "run %d did not complete\n", i + 1);
-      return 1;
-    }
-    client.push_back(c);
-    tool.push_back(t.ms);
-    cpu.push_back(t.cpuMs);
-  }
-  const double c = Median(client);
-  const double t = Median(tool);
+  const Comparison r =
+      CompareWithClient(runs, sim.Port(), requests, CountConnect::Yes, [] { return RunTool(); });
+  if (!r.complete) return 1;
+  const double c = r.clientMs;
+  const double t = r.toolMs;
   std::printf(
       "connect to idle: full read and the page's exchange, %zu exchanges over loopback,\n"
       "median of %d runs (load average %s)\n",
       requests.size(), runs, LoadAverage().c_str());
-  std::printf("  minimal client: %8.3f ms\n", c);
-  std::printf("  tool:           %8.3f ms\n", t);
-  std::printf("  ratio:          %8.2f (target <= 1.3)\n", t / c);
-  std::printf("  tool CPU time:  %8.3f ms (UI thread and reader)\n", Median(cpu));
+  PrintComparison(r);
   TableRow("Full read, connect to idle (28 exchanges)", Fixed(t, " ms"), Fixed(c, " ms"),
            Fixed(t / c, ""), "ratio <= 1.3", Check(t / c <= 1.3));
   return 0;

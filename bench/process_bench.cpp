@@ -202,13 +202,9 @@ Session RunSession(const std::string& path, const std::string& platform, uint16_
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 15;
-  int idleSeconds = 30;
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-    if (std::strcmp(argv[i], "--idle-s") == 0) idleSeconds = std::max(3, std::atoi(argv[i + 1]));
-  }
-  if (qEnvironmentVariableIsEmpty("LUMERA_BOXSIM")) qputenv("LUMERA_BOXSIM", LUMERA_BOXSIM_PATH);
+  const int runs = IntOption(argc, argv, "--runs", 15, 1);
+  const int idleSeconds = IntOption(argc, argv, "--idle-s", 30, 3);
+  UseBuiltSimulator();
   std::vector<std::string> platforms{"offscreen"};
   if (const char* display = std::getenv("DISPLAY"); display && *display) platforms.push_back("xcb");
 

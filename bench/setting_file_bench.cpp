@@ -53,7 +53,7 @@ class RecordingTransport : public lumera::Transport {
   std::vector<std::vector<uint8_t>> frames;
 };
 
-struct ToolRun {
+struct UploadRun {
   double ms = -1;
   double pausedMs = 0;
   int pauses = 0;
@@ -100,7 +100,7 @@ class UploadBench {
 
   // One load, timed until the last WriteBlocksDone has been answered; then
   // the box's own frame and the reload that follows run to idle, untimed.
-  ToolRun Upload(bool record) {
+  UploadRun Upload(bool record) {
     lumera::BoxSession& s = form_.Session();
     // A status poll would make the load wait for its reply first.
     RunEventsUntil([&s] { return !s.Has(lumera::LinkFlag::StatusOutstanding); }, 5000);
@@ -129,7 +129,7 @@ class UploadBench {
       if (idle) loop.quit();
     });
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    ToolRun run;
+    UploadRun run;
     dialogs_.answers.push_back(path_);
     {
       ProfiledSection profiled;
@@ -163,22 +163,11 @@ class UploadBench {
   bool shown_ = false;
 };
 
-double MinimalClientMs(uint16_t port, const std::vector<std::vector<uint8_t>>& requests) {
-  MinimalClient client;
-  if (!client.Connect(port)) return -1;
-  const auto start = Clock::now();
-  if (!client.ExchangeAll(requests)) return -1;
-  return MsBetween(start, Clock::now());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 15;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("LUMERA_BOXSIM")) qputenv("LUMERA_BOXSIM", LUMERA_BOXSIM_PATH);
+  const int runs = IntOption(argc, argv, "--runs", 15, 1);
+  UseOffscreenAndBuiltSimulator();
   QApplication app(argc, argv);
 
   lumera::test::BoxsimProcess sim;
@@ -202,7 +191,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the tool did not connect again\n");
       return 1;
     }
-    const ToolRun t = bench.Upload(false);
+    const UploadRun t = bench.Upload(false);
     bench.Disconnect();
     if (c < 0 || t.ms < 0) {
       std::fprintf(stderr, "run %d did not complete\n", i + 1);
