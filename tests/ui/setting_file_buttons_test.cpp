@@ -155,6 +155,36 @@ TEST_F(SettingFileButtonsTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.BSF"}) << "no leftovers";
 }
 
+// A tool killed in the middle of writing leaves the file that was there
+// before; the next save replaces it. The child process saves over the
+// parent's file and is killed by the kernel once it has written 1000 bytes.
+TEST_F(SettingFileButtonsTest, ASaveKilledHalfWayKeepsTheOldFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QString path = Write("old.BSF", std::vector<uint8_t>(100, 0x5A));
+  // The child runs this test again up to the statement; it keeps the path.
+  ::setenv("LUMERA_TEST_KILLED_SAVE", qPrintable(path), 0);
+  EXPECT_EXIT(
+      {
+        dir.remove();  // the child's own folder; it saves into the parent's
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 1000;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::signal(SIGXFSZ, SIG_DFL);
+        Save(QString::fromLocal8Bit(::getenv("LUMERA_TEST_KILLED_SAVE")));
+        std::_Exit(0);  // not reached when the write is cut off
+      },
+      ::testing::KilledBySignal(SIGXFSZ), "");
+  ::unsetenv("LUMERA_TEST_KILLED_SAVE");
+
+  EXPECT_EQ(Read(path), QByteArray(100, 0x5A));
+  Save(path);
+  EXPECT_TRUE(messages.shown.empty());
+  const std::vector<uint8_t> saved = SettingFile::Build(S().Image, S().ModelByte);
+  EXPECT_EQ(Read(path), QByteArray(reinterpret_cast<const char*>(saved.data()),
+                                   static_cast<qsizetype>(saved.size())));
+}
+
 TEST_F(SettingFileButtonsTest, FilesThatAreNotSettingFilesChangeNothing) {
   std::vector<uint8_t> wrongTag = SettingFile::Build(S().Image, 0x14);
   wrongTag[1] = 'Y';
