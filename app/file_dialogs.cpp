@@ -18,6 +18,7 @@ QString QtFileDialogs::Run(const FileDialogRequest& request, bool save) {
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(request.filter);
   dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.directory.isEmpty()) dialog.setDirectory(request.directory);
   // A save over an existing file is confirmed first (the default, kept
   // explicit).
   dialog.setOption(QFileDialog::DontConfirmOverwrite, false);

@@ -7,10 +7,12 @@ class QWidget;
 namespace lumera {
 
 // What an open or save dialog offers: the filter ("Box setting file
-// (*.BSF)") and the suffix a name typed without one gets ("BSF").
+// (*.BSF)"), the suffix a name typed without one gets ("BSF"), and the
+// folder it opens in (empty: the dialog's own choice).
 struct FileDialogRequest {
   QString filter;
   QString defaultSuffix;
+  QString directory = {};
 };
 
 // Every file dialog of the tool goes through here; tests answer them.

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "app/file_dialogs.h"
 #include "app/main_form.h"
 #include "app/message_boxes.h"
 #include "firmware/firmware_blocks.h"
@@ -52,10 +52,11 @@ QString LocalDateTimeText(const QDateTime& when) {
 FirmwareGroup::FirmwareGroup(TMainForm& form, QGroupBox* group) : form_(form), group_(group) {
   presentLater_.setSingleShot(true);
   QObject::connect(&presentLater_, &QTimer::timeout, group_, [this] { Present(); });
+  // The dialog opens where the last image was chosen.
   chooser_ = [this] {
     const QString dir =
         dialogFileName_.isEmpty() ? QString() : QFileInfo(dialogFileName_).absolutePath();
-    return QFileDialog::getOpenFileName(&form_, QString(), dir, QString::fromLatin1(kFileFilter));
+    return form_.Files().OpenFileName({QString::fromLatin1(kFileFilter), QString(), dir});
   };
   Build();
 }

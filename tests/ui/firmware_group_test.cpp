@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "app/main_form.h"
 #include "firmware/firmware_download.h"
 #include "firmware/firmware_file.h"
+#include "support/fake_file_dialogs.h"
 #include "support/fake_message_boxes.h"
 #include "support/firmware_files.h"
 #include "support/recording_pauser.h"
@@ -32,6 +34,7 @@ class FirmwareGroupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TMainForm>(std::vector<std::string>{}, messages, pauser);
+    form->SetFileDialogs(&dialogs);
     group = &form->FirmwareFiles();
     form->PCMain()->setCurrentIndex(kPageFirmware);
     form->show();
@@ -45,11 +48,12 @@ class FirmwareGroupTest : public ::testing::Test {
   }
   // The operator picks a file in the dialog (or cancels it: an empty path).
   void Choose(const QString& path) {
-    group->SetFileChooser([path] { return path; });
+    dialogs.answers.push_back(path);
     QTest::mouseClick(group->BtnLoad(), Qt::LeftButton);
   }
   void ClickStart() { QTest::mouseClick(group->ProgBtn(), Qt::LeftButton); }
 
+  test::FakeFileDialogs dialogs;
   test::FakeMessageBoxes messages;
   test::RecordingPauser pauser;
   test::RecordingTransport link;
@@ -118,6 +122,16 @@ TEST_F(FirmwareGroupTest, LoadingAFileShowsItsNameDateSizeAndSum) {
   Choose(QString());
   EXPECT_EQ(group->FileLabel()->text(), path);
   EXPECT_EQ(group->DialogFileName(), path);
+
+  // An open dialog for images, first where the dialog likes, then where the
+  // last image was chosen.
+  ASSERT_EQ(dialogs.asked.size(), 2u);
+  for (const auto& asked : dialogs.asked) {
+    EXPECT_FALSE(asked.save);
+    EXPECT_EQ(asked.request.filter, "BIN (*.BIN *.bin *.Bin)");
+  }
+  EXPECT_TRUE(dialogs.asked[0].request.directory.isEmpty());
+  EXPECT_EQ(dialogs.asked[1].request.directory, QFileInfo(path).absolutePath());
 
   // A file gone from the disk: date and size go, the sum stays.
   QFile::remove(path);
