@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,6 +154,35 @@ TEST_F(MainFormTest, SendWhileDisconnectedFreesABusyWindow) {
   EXPECT_FALSE(form->Busy());
   EXPECT_EQ(form->Session().ConversationStep, 0u);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Every control of every page, for each family's layout, carries its control
+// name and a name a screen reader can say.
+TEST_F(MainFormTest, EveryControlHasItsNameAndAnAccessibleName) {
+  for (uint8_t model :
+       {uint8_t{0x00}, uint8_t{0x12}, uint8_t{0x14}, uint8_t{0x24}, uint8_t{0x34}, uint8_t{0x44}}) {
+    auto form = Make();
+    form->Session().ModelByte = model;
+    form->Session().WindowCount = model & 0x0F ? model & 0x0F : 1;
+    form->ConfigureForModel();
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w) ||
+                           qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w);
+      if (!control) continue;
+      if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parentWidget())) continue;
+      // The scroll bars a scroll area makes for itself.
+      if (w->parentWidget() && w->parentWidget()->objectName().startsWith("qt_scrollarea_"))
+        continue;
+      const QString where =
+          QStringLiteral("model %1: %2 %3")
+              .arg(model, 2, 16, QLatin1Char('0'))
+              .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+      EXPECT_FALSE(w->objectName().isEmpty()) << where.toStdString();
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      ASSERT_NE(a, nullptr) << where.toStdString();
+      EXPECT_FALSE(a->text(QAccessible::Name).trimmed().isEmpty()) << where.toStdString();
+    }
+  }
 }
 
 }  // namespace
