@@ -15,7 +15,7 @@
 #include "conversation/box_session.h"
 #include "conversation/conversation_engine.h"
 #include "conversation/frame_builders.h"
-#include "link/frame_sender.h"
+#include "conversation/frame_sender.h"
 
 class QButtonGroup;
 class QCheckBox;

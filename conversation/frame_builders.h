@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "conversation/box_session.h"
-#include "link/frame_sender.h"
+#include "conversation/frame_sender.h"
 
 namespace lumera {
 

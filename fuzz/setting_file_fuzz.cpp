@@ -10,10 +10,10 @@
 
 #include "conversation/box_session.h"
 #include "conversation/conversation_engine.h"
+#include "conversation/frame_sender.h"
 #include "conversation/pauser.h"
 #include "conversation/system_info.h"
 #include "fuzz/fuzz_check.h"
-#include "link/frame_sender.h"
 #include "persistence/setting_file.h"
 #include "persistence/settings_upload.h"
 

@@ -5,8 +5,8 @@
 
 #include "conversation/box_session.h"
 #include "conversation/conversation_engine.h"
+#include "conversation/frame_sender.h"
 #include "conversation/pauser.h"
-#include "link/frame_sender.h"
 #include "warp/raw_grid_frames.h"
 
 namespace lumera {

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
+#include "conversation/frame_sender.h"
 #include "link/command_templates.h"
-#include "link/frame_sender.h"
 #include "support/recording_transport.h"
 
 namespace lumera {

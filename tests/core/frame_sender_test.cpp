@@ -1,4 +1,4 @@
-#include "link/frame_sender.h"
+#include "conversation/frame_sender.h"
 
 #include <gtest/gtest.h>
 
