@@ -160,6 +160,14 @@ TEST(FirmwareFileTest, ACombinedFileIsCutIntoItsParts) {
   EXPECT_EQ(images.image.size(), 0x18000u);
   EXPECT_EQ(images.ImageSum, ByteSum(main2));
   EXPECT_EQ(images.boot.size(), 1000u);
+
+  // A check whose parts do not fit the image held cuts nothing.
+  const std::vector<uint8_t> small = File(900);
+  images.image = small;
+  images.Accept(check);
+  EXPECT_EQ(images.image, small);
+  EXPECT_EQ(images.boot.size(), 1000u);
+  EXPECT_EQ(images.ImageSum, ByteSum(small));
 }
 
 TEST(FirmwareFileTest, AnEmptyBootPartSumsToZero) {

@@ -126,6 +126,7 @@ TEST(HidReportDescriptorTest, MalformedDescriptorsAreRefused) {
       {"long item without its header", "FE 05"},
       {"pop without push", "75 08 B4 95 40 81 02"},
       {"report id 0", "85 00 75 08 95 40 81 02"},
+      {"report id 256", "86 00 01 75 08 95 40 81 02"},
       {"report of gigabytes", "77 FF FF 00 00 97 FF FF 00 00 81 02"},
       {"pushes without end", "A4 A4 A4 A4 A4 A4 A4 A4 A4 A4 A4 A4 A4 A4 A4 A4 A4"},
   };

@@ -26,6 +26,8 @@ TEST(InputNames, EveryFamilyRow) {
       {0x02, 1, 3, {"HDMI-4", "HDMI-5", "HDMI-1"}, {"HDMI-4", "HDMI-5", "HDMI-1"}},
       {0x04, 3, 3, {"HDMI-9", "HDMI-10", "HDMI-6"}, {"HDMI-9", "HDMI-10", "HDMI-6"}},
       {0x02, 2, 3, {"HDMI-6", "HDMI-7", "HDMI-8"}, {"HDMI-6", "HDMI-7", "HDMI-8"}},
+      // A window number past the last names the window it wraps to.
+      {0x02, 6, 3, {"HDMI-6", "HDMI-7", "HDMI-8"}, {"HDMI-6", "HDMI-7", "HDMI-8"}},
       // Bit 0x01 also makes a three-window box the five-input variant.
       {0x03,
        2,

@@ -222,8 +222,15 @@ TEST(SettingFile, AFileFromFewerWindowsResetsTheWindowsItLeavesOpen) {
     uint8_t file, box;
     std::vector<unsigned> reset;
   } cases[] = {
-      {0x12, 0x14, {2, 3}}, {0x11, 0x14, {1, 2, 3}}, {0x12, 0x13, {2}},
-      {0x14, 0x12, {}},     {0x14, 0x14, {}},
+      {0x12, 0x14, {2, 3}},
+      {0x11, 0x14, {1, 2, 3}},
+      {0x12, 0x13, {2}},
+      {0x14, 0x12, {}},
+      {0x14, 0x14, {}},
+      // Model bytes whose difference runs past the last window.
+      {0x10, 0x1F, {0, 1, 2, 3}},
+      {0x13, 0x1F, {3}},
+      {0x02, 0x44, {2, 3}},
   };
   for (const auto& c : cases) {
     SettingsImage im = Scrambled(9);

@@ -233,6 +233,15 @@ TEST_F(ConnectionTest, AFailedCheckOutIsReportedAndTheLinkStaysDown) {
       {"gone before the click", false, true, kVendor64Descriptor},
       {"descriptor unreadable", false, false, {}},
       {"descriptor cut off", false, false, {0x75, 0x08, 0x96, 0x00}},
+      // One byte more than the tool's frame buffers hold, each way.
+      {"output report of 2049 bytes",
+       false,
+       false,
+       {0x75, 0x08, 0x95, 0x40, 0x81, 0x02, 0x96, 0x01, 0x08, 0x91, 0x02}},
+      {"input report of 2049 bytes",
+       false,
+       false,
+       {0x75, 0x08, 0x96, 0x01, 0x08, 0x81, 0x02, 0x95, 0x40, 0x91, 0x02}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "app/main_form.h"
 #include "conversation/reply_watchdog.h"
 #include "conversation/status_evaluation.h"
+#include "conversation/system_info.h"
 #include "dialogs/wait_form.h"
 #include "support/fake_message_boxes.h"
 #include "support/recording_pauser.h"
@@ -373,6 +374,32 @@ TEST_F(ConversationTest, UntrustedIdentificationStaysInsideTheBlocks) {
   Connect();
   RunBox(2038);
   EXPECT_EQ(S().WindowCount, 4);
+}
+
+// Replies longer than the frame buffer, a version text with no end, input
+// information without its extension: what the box sends never reaches past
+// the blocks it is meant for.
+TEST_F(ConversationTest, UntrustedRepliesStayInsideTheirBuffers) {
+  box.versionText = std::string(40, 'W');
+  box.tweak = [](uint32_t code, std::vector<uint8_t>& r) {
+    if (code == FrameCode::ReadInputInfo) WriteU32(r.data() + 136, 0x12345679);
+    if (code == FrameCode::ReadPicture) r.resize(4000, 0xEE);
+  };
+  S().Image.InputExtra.bytes.fill(0xAB);
+  Connect();
+  RunBox(1003);
+  EXPECT_EQ(S().RxBuffer.back(), 0xEE);  // cut at the buffer's end
+  RunBox(2038);
+  EXPECT_EQ(VersionTextOf(S().Image), std::string(32, 'W'));
+  for (uint8_t b : S().Image.InputExtra.bytes) ASSERT_EQ(b, 0xAB);
+
+  // The report-id byte of a USB reply takes the buffer's first byte.
+  const std::vector<uint8_t> huge(5000, 0x5A);
+  form->DispatchReply(huge.data(), huge.size(), true);
+  EXPECT_EQ(S().RxBuffer.front(), 0x5A);
+  EXPECT_EQ(S().RxBuffer.back(), 0x5A);
+  form->DispatchReply(nullptr, 0, false);
+  EXPECT_EQ(S().RxBuffer.back(), 0);
 }
 
 TEST_F(ConversationTest, WatchdogEndsALostChainAndPollingGoesOn) {

@@ -483,6 +483,22 @@ TEST_F(PicturePageTest, OutOfRangeBytesLoadSafely) {
     EXPECT_EQ(Pic()[10], 0xFF);
     EXPECT_EQ(Setup()[14], 0xFF);
     EXPECT_TRUE(link.frames.empty());
+
+    // With a signal and no layout the controls take clicks: the operator's
+    // pick while a reply is awaited shows the same again.
+    form->show();
+    for (std::size_t i = 0; i < 32; ++i) Signal()[i] = 0;
+    S().Image.SubWindowLayout.Entry(0)[0] = 0;
+    Load();
+    S().ConversationStep = 2038;
+    test::ChooseItem(page->CBColor(), 1);
+    QTest::mouseClick(page->RotButtons()[2], Qt::LeftButton);
+    EXPECT_EQ(page->CBColor()->currentIndex(), -1);
+    EXPECT_TRUE(page->RotButtons()[0]->isChecked());
+    EXPECT_EQ(Pic()[5], 0xFF);
+    EXPECT_EQ(Pic()[9], 0xFF);
+    EXPECT_TRUE(link.frames.empty());
+    S().ConversationStep = 0;
     S().Clear(LinkFlag::Connected);
   }
 }
