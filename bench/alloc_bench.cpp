@@ -252,8 +252,16 @@ int main(int argc, char** argv) {
   const std::vector<double> client = ClientRoundTripsUs(sim.Port(), exchanges);
   if (client.empty()) return 1;
 
-  std::vector<double> tool = polls.roundTripUs;
-  tool.insert(tool.end(), commands.roundTripUs.begin(), commands.roundTripUs.end());
+  // In the order they were made: a poll, then a bar command.
+  std::vector<double> tool;
+  for (std::size_t i = 0; i < polls.roundTripUs.size(); ++i) {
+    tool.push_back(polls.roundTripUs[i]);
+    if (i < commands.roundTripUs.size()) tool.push_back(commands.roundTripUs[i]);
+  }
+  // A tool that slows down as a session grows older shows here.
+  const auto tenth = static_cast<std::ptrdiff_t>(tool.size() / 10);
+  const double early = Median(std::vector<double>(tool.begin(), tool.begin() + tenth));
+  const double late = Median(std::vector<double>(tool.end() - tenth, tool.end()));
   const uint64_t total = polls.allocations + commands.allocations;
   const int n = polls.exchanges + commands.exchanges;
   std::printf("steady state, %d exchanges (%d status polls, %d bar commands), load average %s\n", n,
@@ -271,5 +279,9 @@ int main(int argc, char** argv) {
            Check(total == 0));
   TableRow("Steady-state exchange round trip (status poll, bar command)", Fixed(t, " us", 1),
            Fixed(c, " us", 1), Fixed(t / c, ""), "-", Verdict::None);
+  std::printf("  round trip, median of the first and the last tenth: %.1f us, %.1f us\n", early,
+              late);
+  TableRow("Round trip, last tenth of the exchanges against the first", Fixed(late, " us", 1),
+           Fixed(early, " us", 1), Fixed(late / early, ""), "-", Verdict::None);
   return 0;
 }
